@@ -1,0 +1,44 @@
+// The native platform's text conversions: UTF-8 <-> UTF-16 with the units the diagnostics size
+// their buffers by, and malformed input handled as the Windows converter does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace quill::platform {
+namespace {
+
+TEST(NativePlatform, CountsUtf16UnitsWithTerminator) {
+  Platform& native_platform = native();
+  struct Case { const char* text; int units; };
+  const Case cases[] = {
+      {"", 1}, {"abc", 4}, {u8"中文", 3}, {u8"\U0001F600", 3}, {"\xC3", 2} /* lone lead byte */};
+  for (const Case& c : cases) {
+    EXPECT_EQ(native_platform.utf8_to_utf16(c.text, nullptr, 0), c.units) << c.text;
+  }
+}
+
+TEST(NativePlatform, RoundTripsThroughUtf16) {
+  Platform& native_platform = native();
+  const char* text = u8"abc 中文 \U0001F600";
+  char16_t wide[32] = {};
+  const int units = native_platform.utf8_to_utf16(text, wide, 32);
+  ASSERT_GT(units, 0);
+  char back[64] = {};
+  const int bytes =
+      native_platform.utf16_to_narrow(CodePage::ansi, wide, units - 1, back, sizeof back);
+  EXPECT_EQ(std::string(back, static_cast<std::size_t>(bytes)), text);
+}
+
+TEST(NativePlatform, RefusesOutputThatDoesNotFit) {
+  Platform& native_platform = native();
+  char16_t wide[3] = {};
+  EXPECT_EQ(native_platform.utf8_to_utf16("abcd", wide, 3), 0);
+  const char16_t source[] = u"中文";
+  char narrow[4] = {};
+  EXPECT_EQ(native_platform.utf16_to_narrow(CodePage::oem, source, 2, narrow, 4), 0);
+}
+
+}  // namespace
+}  // namespace quill::platform
