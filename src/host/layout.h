@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace quill::host {
 
@@ -17,6 +18,7 @@ struct Bone;
 struct Curve;
 struct ID;
 struct IDProperty;
+struct Image;
 struct Key;
 struct KeyBlock;
 struct Library;
@@ -228,9 +230,10 @@ struct Object {
   std::byte pad8_[68];
   std::int16_t flag;
   std::byte pad9_[64];
-  std::int16_t restrictflag;
+  std::int8_t restrictflag;  // one byte: the next byte is the host's shape-key pin flag
+  std::byte pad10_[1];
   std::int16_t shapenr;
-  std::byte pad10_[346];
+  std::byte pad11_[346];
 };
 static_assert(sizeof(Object) == 1432);
 static_assert(offsetof(Object, id) == 0);
@@ -415,6 +418,14 @@ static_assert(offsetof(IDProperty, data_val) == 112);
 static_assert(offsetof(IDProperty, data_val2) == 116);
 static_assert(offsetof(IDProperty, len) == 120);
 static_assert(offsetof(IDProperty, totallen) == 124);
+
+// An image data-block; only its ID ("IM" + name) is read.
+struct Image {
+  ID id;
+  std::byte pad0_[1288];
+};
+static_assert(sizeof(Image) == 1440);
+static_assert(offsetof(Image, id) == 0);
 
 struct Library {
   ID id;
@@ -640,5 +651,53 @@ static_assert(sizeof(MDeformVert) == 16);
 static_assert(offsetof(MDeformVert, dw) == 0);
 static_assert(offsetof(MDeformVert, totweight) == 8);
 static_assert(offsetof(MDeformVert, flag) == 12);
+
+// Field widths: a record field is as wide as the host's own, so a write never reaches the
+// neighbouring host field (one-byte flags sit next to other one-byte fields).
+template <class Field, class Expected>
+inline constexpr bool host_field_is = std::is_same_v<Field, Expected>;
+static_assert(host_field_is<decltype(ID::flag), std::int16_t>);
+static_assert(host_field_is<decltype(ID::tag), std::int32_t>);
+static_assert(host_field_is<decltype(ID::us), std::int32_t>);
+static_assert(host_field_is<decltype(ViewLayer::flag), std::int16_t>);
+static_assert(host_field_is<decltype(Base::flag), std::int16_t>);
+static_assert(host_field_is<decltype(Object::type), std::int16_t>);
+static_assert(host_field_is<decltype(Object::mode), std::int32_t>);
+static_assert(host_field_is<decltype(Object::flag), std::int16_t>);
+static_assert(host_field_is<decltype(Object::restrictflag), std::int8_t>);
+static_assert(host_field_is<decltype(Object::shapenr), std::int16_t>);
+static_assert(host_field_is<decltype(KeyBlock::totelem), std::int32_t>);
+static_assert(host_field_is<decltype(IDProperty::type), std::int8_t>);
+static_assert(host_field_is<decltype(IDProperty::subtype), std::int8_t>);
+static_assert(host_field_is<decltype(IDProperty::flag), std::int16_t>);
+static_assert(host_field_is<decltype(wmEvent::x), std::int32_t>);
+static_assert(host_field_is<decltype(ScrArea::spacetype), std::int8_t>);
+static_assert(host_field_is<decltype(ScrArea::do_refresh), std::int8_t>);
+static_assert(host_field_is<decltype(SpaceLink::spacetype), std::int8_t>);
+static_assert(host_field_is<decltype(ARegion::winx), std::int16_t>);
+static_assert(host_field_is<decltype(ARegion::regiontype), std::int16_t>);
+static_assert(host_field_is<decltype(ARegion::do_draw), std::int16_t>);
+static_assert(host_field_is<decltype(RegionView3D::is_persp), std::int8_t>);
+static_assert(host_field_is<decltype(RegionView3D::persp), std::int8_t>);
+static_assert(host_field_is<decltype(MVert::no), std::int16_t[3]>);
+static_assert(host_field_is<decltype(MVert::flag), std::int8_t>);
+static_assert(host_field_is<decltype(MEdge::v1), std::uint32_t>);
+static_assert(host_field_is<decltype(MEdge::crease), std::int8_t>);
+static_assert(host_field_is<decltype(MEdge::flag), std::int16_t>);
+static_assert(host_field_is<decltype(MPoly::mat_nr), std::int16_t>);
+static_assert(host_field_is<decltype(MPoly::flag), std::int8_t>);
+static_assert(host_field_is<decltype(MLoop::v), std::uint32_t>);
+static_assert(host_field_is<decltype(MLoopUV::flag), std::int32_t>);
+static_assert(host_field_is<decltype(MDeformVert::totweight), std::int32_t>);
+static_assert(host_field_is<decltype(MDeformWeight::def_nr), std::int32_t>);
+
+// Offsets through embedded records, as code reading a region's view reaches them.
+static_assert(offsetof(ARegion, v2d) + offsetof(View2D, cur) + offsetof(rctf, xmin) == 32);
+static_assert(offsetof(ARegion, v2d) + offsetof(View2D, mask) + offsetof(rcti, xmin) == 80);
+
+// Records are plain data: tests and the library may zero and copy them bytewise.
+static_assert(std::is_standard_layout_v<Object> && std::is_trivially_copyable_v<Object>);
+static_assert(std::is_standard_layout_v<Mesh> && std::is_trivially_copyable_v<Mesh>);
+static_assert(std::is_standard_layout_v<ARegion> && std::is_trivially_copyable_v<ARegion>);
 
 }  // namespace quill::host
