@@ -21,9 +21,10 @@ inline constexpr int text_buffer_size = 512;
 // printf-style line on standard output; returns the number of bytes written.
 int console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// UTF-8 -> ANSI code page, through a UTF-16 work buffer. Null buffers select the shared ones.
-// Returns the terminated result, or null (after the "!!!★ unicodeLen>511" box when the text
-// needs 512 or more UTF-16 units).
+// UTF-8 -> ANSI code page, through a UTF-16 work buffer. Null buffers select the shared ones; a
+// caller's buffers must hold text_buffer_size units/bytes. Returns the terminated result, or null:
+// for a null or empty text, and (after the "!!!★ unicodeLen>511" box) when the text needs more
+// than 511 UTF-16 units, or (after wide_to_ansi's box) more than 511 bytes.
 const char* utf8_to_ansi(const char* text, char* out_bytes = nullptr, char16_t* out_wide = nullptr);
 
 // UTF-16 -> ANSI code page into `out_bytes` or the shared byte buffer. Returns the result or null
@@ -31,13 +32,16 @@ const char* utf8_to_ansi(const char* text, char* out_bytes = nullptr, char16_t* 
 // untouched).
 char* wide_to_ansi(const char16_t* wide, char* out_bytes = nullptr);
 
-// UTF-8 -> OEM code page as an owned string (empty when nothing converts). Texts beyond the
-// 511-unit work buffer are cut at a character boundary; no box is shown.
+// UTF-8 -> OEM code page as an owned string (empty when nothing converts). The text passes
+// through the shared UTF-16 work buffer: one beyond its 511 units is cut there, on a character
+// boundary (never inside a surrogate pair); no box is shown.
 std::string utf8_to_oem_string(const char* text);
 
-// The modal box of a failed check (caption "assertion failure"). `function` is UTF-8; the other
-// texts are ANSI. `value`, when given, is appended as ",Ψ数:%f \n". Returns the box's result, or 0
-// when the text did not fit and a console line was printed instead.
+// The modal box of a failed check (caption "assertion failure"). `function` is UTF-8 (an empty
+// field when it does not convert); the other texts are ANSI. A text that does not fit the 512-byte
+// box text is printed on the console instead and 0 is returned. `value`, when given, is appended
+// as ",Ψ数:%f \n", cut between characters where it would overflow the box text. Returns the box's
+// result otherwise.
 int error_box(const char* what, const char* name, const char* condition, int line,
               const char* function, const char* file, const float* value = nullptr);
 
@@ -77,11 +81,16 @@ int timing_report(const char* label, bool& restart, int& line, const char* funct
 // null (after a box) for a null path.
 const char* s卝(const char* path);
 
-// A new heap string (free with std::free) holding the first `n` characters of `text`.
+// A new heap string (free with std::free) holding the first `n` characters of `text` (a
+// negative `n` counts as 0). When nothing of `text` would remain after them, prints the
+// "!!!i剩 ..." line and returns a string of `n` + 1 '0' characters instead. Null after a box when
+// the allocation fails.
 char* b卝(const char* text, int n);
 
-// Checks the path's extension against the accepted suffixes; reports a mismatch with a box and a
-// watch line. Returns whether one suffix matched; callers go on either way.
+// Checks the path's extension (from its last '.', or the whole path without one) against the
+// accepted suffixes in order; the extension may also be a shorter start of a suffix (".", ".ob").
+// Reports a mismatch with a box and a watch line naming the last suffix. Returns whether one
+// suffix matched; callers go on either way.
 bool file检测后缀(const char* path, std::initializer_list<const char*> suffixes);
 
 }  // namespace quill
