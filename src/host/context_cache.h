@@ -1,11 +1,16 @@
 // The host context cache: seven borrowed pointers taken from the context the add-on passes, read
 // by the hierarchy, projection and view exports. One cache for the whole library, all null at
-// load. Addresses are compared, never validated.
+// load. Addresses are compared, never validated, and nothing here is ever freed: the host owns it.
 //
-// Invariants: rv3dG is set only with or after regionG; regionG and rv3dG never go back to null.
+// Invariants: rv3dG is set only with or after regionG; regionG and rv3dG never go back to null
+// (a failed search keeps the earlier ones, a region without view data keeps the earlier rv3dG).
+// mainG, sceneG, windowG and contextG take the context's values as they come, null included;
+// view_layerG is null whenever the lookup finds nothing.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "host/layout.h"
 
@@ -19,32 +24,41 @@ extern ARegion* regionG;
 extern RegionView3D* rv3dG;
 extern bContext* contextG;
 
-// The view layer of `scene` whose name equals `window`'s view_layer_name; null without a window
-// or a match.
+// Per vertex index, deform-group key -> weight bits. Starts empty; no operation of the library
+// fills it, so copy_vertex_weights normally does nothing.
+extern std::vector<std::unordered_map<std::int32_t, std::int32_t>> VM_weightG;
+
+// The view layer of `scene` whose name equals `window`'s view_layer_name exactly; null without a
+// window or a match.
 ViewLayer* view_layer_lookup(Scene* scene, wmWindow* window);
 
-// Caches the first window region of the first 3D viewport of the context's screen that has one.
-// Returns whether a region is cached (an earlier one counts).
+// Caches the first window region of the first 3D viewport of the context's screen that has one,
+// and its view data when present. With `force` clear and a region cached, returns true without
+// reading the context; with `force` set, windowG first takes the context's window. Returns whether
+// a region is cached (an earlier one counts); prints " 》》b凷rv3d ,★ regionG 二二 NULL" when none is.
 bool region_search(bContext* context, bool force);
 
-// 0: main unchanged; 1: cache refreshed.
+// 0: the context's main is the cached one, nothing changes (contextG neither); 1: cache refreshed
+// (main, scene, window, view layer, a forced region search, contextG).
 std::int32_t main_check(bContext* context);
 
-// -1: first scene seen; 0: scene unchanged; 1: refreshed for another scene.
+// -1: no scene was cached; 0: the context's scene is the cached one, nothing changes; 1: refreshed
+// for another scene. Refreshing covers the whole cache, contextG included.
 std::int32_t scene_check(bContext* context);
 
 // Refreshes main, scene, window, view layer and region without comparing; contextG unchanged.
 void set_main(bContext* context);
 
-// The first view layer with bit 0 of `flag` clear, else the first; null (with an assertion line)
-// for a scene without view layers.
+// The first view layer with bit 0 of `flag` clear, else the first; null (with an assertion line
+// on standard error) for a scene without view layers. Callers must accept null.
 ViewLayer* BKE_view_layer_default_view(Scene* scene);
 
-// Copies the per-vertex weight table into the object's deform weights; returns the number of
-// vertices processed.
+// Copies VM_weightG into the deform weights of the object's mesh: entry k of map i becomes the
+// weight bits of weight k of deform vertex i. Stops at the mesh's vertex count and each vertex's
+// totweight. Returns the number of entries of VM_weightG (0 while it is empty).
 std::int32_t copy_vertex_weights(Object* object);
 
-// Restores the state of a freshly loaded library (tests only).
+// Restores the state of a freshly loaded library: all seven pointers null, VM_weightG empty.
 void reset_context_cache();
 
 }  // namespace quill::host
