@@ -62,6 +62,65 @@ GuardedBlock::~GuardedBlock() {
 #endif
 }
 
+namespace {
+constexpr std::size_t block_header_bytes = 56;
+constexpr std::size_t block_length_word = 8;  // header byte of the length word
+}  // namespace
+
+void* host_block(std::size_t bytes) {
+  auto* header = static_cast<unsigned char*>(std::calloc(1, bytes + block_header_bytes));
+  if (header == nullptr) throw std::bad_alloc();
+  const std::uint64_t length_word = (bytes + 3) / 4 * 4;
+  std::memcpy(header + block_length_word, &length_word, sizeof length_word);
+  return header + block_header_bytes;
+}
+
+void free_host_block(void* user_bytes) {
+  if (user_bytes != nullptr) std::free(static_cast<unsigned char*>(user_bytes) - block_header_bytes);
+}
+
+void free_property_value(host::IDProperty* property) {
+  switch (property->type) {
+    case idp_string:
+      free_host_block(property->data_pointer);
+      break;
+    case idp_array:
+      if (property->subtype == idp_group && property->data_pointer != nullptr) {
+        auto** groups = static_cast<host::IDProperty**>(property->data_pointer);
+        for (std::int32_t i = 0; i < property->len; ++i) {
+          if (groups[i] == nullptr) continue;
+          free_property_value(groups[i]);
+          free_host_block(groups[i]);
+        }
+      }
+      free_host_block(property->data_pointer);
+      break;
+    case idp_group: {
+      auto* member = static_cast<host::IDProperty*>(property->data_group.first);
+      while (member != nullptr) {
+        host::IDProperty* next = member->next;
+        free_property_value(member);
+        free_host_block(member);
+        member = next;
+      }
+      property->data_group = {};
+      property->len = 0;
+      break;
+    }
+    case idp_idparray: {
+      auto* records = static_cast<host::IDProperty*>(property->data_pointer);
+      for (std::int32_t i = 0; records != nullptr && i < property->len; ++i) {
+        free_property_value(&records[i]);
+      }
+      free_host_block(property->data_pointer);
+      break;
+    }
+    default:
+      break;
+  }
+  property->data_pointer = nullptr;
+}
+
 void set_id_name(host::ID& id, const char* code, const char* name) {
   std::memset(id.name, 0, sizeof id.name);
   const std::size_t code_len = std::strlen(code);
@@ -69,10 +128,59 @@ void set_id_name(host::ID& id, const char* code, const char* name) {
   std::strncpy(id.name + code_len, name, sizeof id.name - code_len - 1);
 }
 
+namespace {
+template <std::size_t N>
+void set_text(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::strncpy(field, text, N - 1);
+}
+}  // namespace
+
+HostBuilder::~HostBuilder() {
+  for (host::ID* id : ids_) {
+    if (id->properties == nullptr) continue;
+    free_property_value(id->properties);
+    free_host_block(id->properties);
+    id->properties = nullptr;
+  }
+}
+
+host::Main* HostBuilder::main() {
+  if (main_ == nullptr) main_ = record<host::Main>();
+  return main_;
+}
+
+host::Scene* HostBuilder::scene(const char* name) {
+  host::Scene* sc = record<host::Scene>();
+  set_id_name(sc->id, "SC", name);
+  sc->id.us = 1;
+  own_id(sc->id);
+  append(main()->scenes, &sc->id);
+  return sc;
+}
+
+host::ViewLayer* HostBuilder::view_layer(host::Scene* sc, const char* name, std::int16_t flag) {
+  host::ViewLayer* layer = record<host::ViewLayer>();
+  set_text(layer->name, name);
+  layer->flag = flag;
+  append(sc->view_layers, layer);
+  return layer;
+}
+
+host::Base* HostBuilder::base(host::ViewLayer* layer, host::Object* ob, std::int16_t flag) {
+  host::Base* b = record<host::Base>();
+  b->object = ob;
+  b->flag = flag;
+  append(layer->object_bases, b);
+  return b;
+}
+
 host::Mesh* HostBuilder::mesh(const char* name, int totvert, int totedge, int totpoly,
                               int totloop, bool with_uv) {
   host::Mesh* m = record<host::Mesh>();
   set_id_name(m->id, "ME", name);
+  m->id.us = 1;
+  own_id(m->id);
   m->mvert = guarded_array<host::MVert>(static_cast<std::size_t>(totvert));
   m->medge = guarded_array<host::MEdge>(static_cast<std::size_t>(totedge));
   m->mpoly = guarded_array<host::MPoly>(static_cast<std::size_t>(totpoly));
@@ -85,12 +193,171 @@ host::Mesh* HostBuilder::mesh(const char* name, int totvert, int totedge, int to
   return m;
 }
 
+host::MDeformVert* HostBuilder::deform_verts(host::Mesh* m, int weights) {
+  m->dvert = guarded_array<host::MDeformVert>(static_cast<std::size_t>(m->totvert));
+  for (int i = 0; i < m->totvert; ++i) {
+    m->dvert[i].dw = guarded_array<host::MDeformWeight>(static_cast<std::size_t>(weights));
+    m->dvert[i].totweight = weights;
+  }
+  return m->dvert;
+}
+
+host::Key* HostBuilder::shape_keys(host::Mesh* m, int blocks) {
+  host::Key* key = record<host::Key>();
+  set_id_name(key->id, "KE", m->id.name + 2);
+  own_id(key->id);
+  for (int i = 0; i < blocks; ++i) {
+    host::KeyBlock* block = record<host::KeyBlock>();
+    block->totelem = m->totvert;
+    block->data = guarded_array<float>(static_cast<std::size_t>(m->totvert) * 3);
+    append(key->block, block);
+  }
+  key->refkey = static_cast<host::KeyBlock*>(key->block.first);
+  m->key = key;
+  return key;
+}
+
+host::Image* HostBuilder::image(const char* name) {
+  host::Image* im = record<host::Image>();
+  set_id_name(im->id, "IM", name);
+  im->id.us = 1;
+  own_id(im->id);
+  append(main()->images, &im->id);
+  return im;
+}
+
 host::Object* HostBuilder::object(const char* name, short type, void* data) {
   host::Object* ob = record<host::Object>();
   set_id_name(ob->id, "OB", name);
+  ob->id.us = 1;
+  own_id(ob->id);
   ob->type = type;
   ob->data = data;
   return ob;
+}
+
+host::Object* HostBuilder::child(const char* name, host::Object* parent, short type) {
+  host::Object* ob = object(name, type, nullptr);
+  ob->parent = parent;
+  return ob;
+}
+
+host::bContext* HostBuilder::context(host::Main* main_db, host::Scene* sc, host::wmWindow* win,
+                                     host::bScreen* scr) {
+  host::bContext* c = record<host::bContext>();
+  c->data_main = main_db;
+  c->data_scene = sc;
+  c->wm_window = win;
+  c->wm_screen = scr;
+  return c;
+}
+
+host::wmWindow* HostBuilder::window(const char* view_layer_name, int x, int y) {
+  host::wmWindow* win = record<host::wmWindow>();
+  set_text(win->view_layer_name, view_layer_name);
+  win->eventstate = record<host::wmEvent>();
+  win->eventstate->x = x;
+  win->eventstate->y = y;
+  return win;
+}
+
+host::bScreen* HostBuilder::screen() { return record<host::bScreen>(); }
+
+host::ScrArea* HostBuilder::area(host::bScreen* scr, std::int8_t spacetype) {
+  host::ScrArea* a = record<host::ScrArea>();
+  a->spacetype = spacetype;
+  append(scr->areabase, a);
+  return a;
+}
+
+host::ARegion* HostBuilder::region(host::ScrArea* a, std::int16_t regiontype) {
+  host::ARegion* r = record<host::ARegion>();
+  r->regiontype = regiontype;
+  append(a->regionbase, r);
+  return r;
+}
+
+host::RegionView3D* HostBuilder::region_view(host::ARegion* r) {
+  auto* view = record<host::RegionView3D>();
+  r->regiondata = view;
+  return view;
+}
+
+HostBuilder::Viewport HostBuilder::viewport(host::bScreen* scr) {
+  Viewport v{};
+  v.area = area(scr, host::SPACE_VIEW3D);
+  v.region = region(v.area, host::RGN_TYPE_WINDOW);
+  v.view = region_view(v.region);
+  return v;
+}
+
+host::bNodeTree* HostBuilder::node_tree(const char* name, const char* idname) {
+  host::bNodeTree* tree = record<host::bNodeTree>();
+  set_id_name(tree->id, "NT", name);
+  tree->id.us = 1;
+  own_id(tree->id);
+  set_text(tree->idname, idname);
+  return tree;
+}
+
+host::SpaceNode* HostBuilder::node_space(host::ScrArea* a, const char* tree_idname,
+                                         host::bNodeTree* tree) {
+  host::SpaceNode* space = record<host::SpaceNode>();
+  space->link.spacetype = host::SPACE_NODE;
+  set_text(space->tree_idname, tree_idname);
+  space->nodetree = tree;
+  append(a->spacedata, &space->link);
+  return space;
+}
+
+host::IDProperty* HostBuilder::properties(host::ID& owner) {
+  if (owner.properties == nullptr) {
+    auto* group = static_cast<host::IDProperty*>(host_block(sizeof(host::IDProperty)));
+    group->type = idp_group;
+    owner.properties = group;
+    bool known = false;
+    for (host::ID* id : ids_) known = known || id == &owner;
+    if (!known) own_id(owner);
+  }
+  return owner.properties;
+}
+
+host::IDProperty* HostBuilder::add_property(host::IDProperty* group, const char* name,
+                                            std::int8_t type) {
+  auto* p = static_cast<host::IDProperty*>(host_block(sizeof(host::IDProperty)));
+  p->type = type;
+  set_text(p->name, name);
+  append(group->data_group, p);
+  ++group->len;
+  return p;
+}
+
+host::IDProperty* HostBuilder::int_property(host::IDProperty* group, const char* name,
+                                            std::int32_t value) {
+  host::IDProperty* p = add_property(group, name, idp_int);
+  p->data_val = value;
+  return p;
+}
+
+host::IDProperty* HostBuilder::float_property(host::IDProperty* group, const char* name,
+                                              float value) {
+  host::IDProperty* p = add_property(group, name, idp_float);
+  std::memcpy(&p->data_val, &value, sizeof value);
+  return p;
+}
+
+host::IDProperty* HostBuilder::string_property(host::IDProperty* group, const char* name,
+                                               const char* text) {
+  host::IDProperty* p = add_property(group, name, idp_string);
+  const std::size_t bytes = std::strlen(text) + 1;  // UTF-8 strings count their terminator
+  p->data_pointer = host_block(bytes);
+  std::memcpy(p->data_pointer, text, bytes);
+  p->len = p->totallen = static_cast<std::int32_t>(bytes);
+  return p;
+}
+
+host::IDProperty* HostBuilder::group_property(host::IDProperty* group, const char* name) {
+  return add_property(group, name, idp_group);
 }
 
 }  // namespace quill::testing

@@ -1,17 +1,24 @@
 // Host-shaped memory for tests: a builder that lays out the host structures the library reads and
-// writes (main database, scenes, view layers, bases, objects, meshes, shape keys, the context with
-// its window, screen, areas and regions, ID properties), always through the records of
-// host/layout.h, so a test never computes a field address itself.
+// writes (main database, scenes, view layers, bases, objects, meshes, deform weights, shape keys,
+// images, the context with its window, event, screen, areas, spaces, regions and region views,
+// ID-property groups), always through the records of host/layout.h, so a test never computes a
+// field address itself.
 //
 // The builder owns everything it makes and frees it when it is destroyed; the pointers it hands out
-// are valid for its lifetime. Records come zeroed. Element arrays (guarded_array, mesh arrays,
-// shape-key data) end exactly against an inaccessible page, so a write or read one element past
-// their end faults at once in every build, not only under the sanitizers.
+// are valid for its lifetime. Records come zeroed, linked records are appended to their lists in
+// call order. Element arrays (guarded_array, mesh arrays, deform weights, shape-key data) end
+// exactly against an inaccessible page, so a write or read one element past their end faults at
+// once in every build, not only under the sanitizers.
+//
+// ID properties are host memory the library may free and allocate itself: they live in the
+// library's block format (a 56-byte header before the user bytes), and at destruction the builder
+// frees whatever property tree then hangs from each data-block it made, as the host frees a
+// data-block's properties with it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "host/layout.h"
@@ -35,9 +42,50 @@ class GuardedBlock {
   void* data_ = nullptr;
 };
 
+// ID-property type codes as the host stores them in IDProperty::type.
+inline constexpr std::int8_t idp_string = 0;
+inline constexpr std::int8_t idp_int = 1;
+inline constexpr std::int8_t idp_float = 2;
+inline constexpr std::int8_t idp_array = 5;
+inline constexpr std::int8_t idp_group = 6;
+inline constexpr std::int8_t idp_id = 7;
+inline constexpr std::int8_t idp_double = 8;
+inline constexpr std::int8_t idp_idparray = 9;
+
+// Object type codes the library tells apart.
+inline constexpr short ob_mesh = 1;
+inline constexpr short ob_curve = 2;
+inline constexpr short ob_armature = 25;
+
+// A zeroed block in the library's host-memory format: 56-byte header whose length word (at header
+// byte 8) is `bytes` rounded up to 4, flags clear. Freed with free_host_block.
+void* host_block(std::size_t bytes);
+void free_host_block(void* user_bytes);
+
+// Frees a property's value the way the host does (strings, arrays, arrays of groups, groups with
+// their members, property arrays); the record itself stays.
+void free_property_value(host::IDProperty* property);
+
+// Writes `code` + `name` into an ID name, cut to fit and always terminated.
+void set_id_name(host::ID& id, const char* code, const char* name);
+
+// Appends a listed record (one that begins with next/prev) to a host list.
+template <class T>
+void append(host::ListBase& list, T* item) {
+  item->next = nullptr;
+  item->prev = static_cast<T*>(list.last);
+  if (list.last != nullptr) {
+    static_cast<T*>(list.last)->next = item;
+  } else {
+    list.first = item;
+  }
+  list.last = item;
+}
+
 class HostBuilder {
  public:
   HostBuilder() = default;
+  ~HostBuilder();
   HostBuilder(const HostBuilder&) = delete;
   HostBuilder& operator=(const HostBuilder&) = delete;
 
@@ -59,20 +107,95 @@ class HostBuilder {
     return raw;
   }
 
+  // ---- Data-blocks --------------------------------------------------------------------------
+
+  // The main database (one per builder, made on first use).
+  host::Main* main();
+
+  // A scene "SC"+name appended to main()->scenes, with no view layers yet.
+  host::Scene* scene(const char* name);
+
+  // A view layer appended to the scene's view_layers.
+  host::ViewLayer* view_layer(host::Scene* scene, const char* name, std::int16_t flag = 0);
+
+  // A base of `object` appended to the layer's object_bases.
+  host::Base* base(host::ViewLayer* layer, host::Object* object, std::int16_t flag = 0);
+
+  // An object "OB"+name of the given type with `data` (a mesh, curve, ... or null). It has one
+  // user (id.us 1), as a live object in a scene has.
+  host::Object* object(const char* name, short type, void* data);
+
+  // An object whose parent is `parent`, with no data.
+  host::Object* child(const char* name, host::Object* parent, short type = 0);
+
   // A mesh "ME"+name with zeroed guarded mvert/medge/mpoly/mloop arrays (and mloopuv, one per
   // loop, when with_uv) and the four counts set.
   host::Mesh* mesh(const char* name, int totvert, int totedge, int totpoly, int totloop,
                    bool with_uv);
 
-  // An object "OB"+name of the given type with `data` (a mesh, curve, ... or null).
-  host::Object* object(const char* name, short type, void* data);
+  // Gives every vertex of the mesh a guarded dvert entry with `weights` zeroed guarded weights.
+  host::MDeformVert* deform_verts(host::Mesh* mesh, int weights);
+
+  // Shape keys for the mesh: a key with `blocks` key blocks of totelem = totvert each (guarded,
+  // zeroed float triples); the first is the reference key.
+  host::Key* shape_keys(host::Mesh* mesh, int blocks);
+
+  // An image "IM"+name appended to main()->images.
+  host::Image* image(const char* name);
+
+  // ---- Context, window, screen --------------------------------------------------------------
+
+  // A context with data.main, data.scene, wm.window and wm.screen set as given (any may be null).
+  host::bContext* context(host::Main* main_db, host::Scene* scene, host::wmWindow* window,
+                          host::bScreen* screen);
+
+  // A window showing the view layer named `view_layer_name`, with an eventstate at (x, y).
+  host::wmWindow* window(const char* view_layer_name, int x = 0, int y = 0);
+
+  host::bScreen* screen();
+
+  // An area of the given space type appended to the screen's areabase.
+  host::ScrArea* area(host::bScreen* screen, std::int8_t spacetype);
+
+  // A region of the given type appended to the area's regionbase.
+  host::ARegion* region(host::ScrArea* area, std::int16_t regiontype);
+
+  // Gives the region a zeroed RegionView3D as its regiondata.
+  host::RegionView3D* region_view(host::ARegion* region);
+
+  // A 3D viewport with one window region that has view data.
+  struct Viewport {
+    host::ScrArea* area;
+    host::ARegion* region;
+    host::RegionView3D* view;
+  };
+  Viewport viewport(host::bScreen* screen);
+
+  // A node tree "NT"+name whose idname is `idname`.
+  host::bNodeTree* node_tree(const char* name, const char* idname);
+
+  // A node-editor space appended to the area's spacedata, showing `tree`.
+  host::SpaceNode* node_space(host::ScrArea* area, const char* tree_idname, host::bNodeTree* tree);
+
+  // ---- ID properties ------------------------------------------------------------------------
+
+  // The data-block's property group, made (empty, in block format) when it has none.
+  host::IDProperty* properties(host::ID& owner);
+
+  // Members appended to a group (len grows), each a zeroed block-format record.
+  host::IDProperty* int_property(host::IDProperty* group, const char* name, std::int32_t value);
+  host::IDProperty* float_property(host::IDProperty* group, const char* name, float value);
+  host::IDProperty* string_property(host::IDProperty* group, const char* name, const char* text);
+  host::IDProperty* group_property(host::IDProperty* group, const char* name);
 
  private:
+  host::IDProperty* add_property(host::IDProperty* group, const char* name, std::int8_t type);
+  void own_id(host::ID& id) { ids_.push_back(&id); }
+
   std::vector<std::unique_ptr<GuardedBlock>> blocks_;
   std::vector<std::shared_ptr<void>> records_;
+  std::vector<host::ID*> ids_;  // data-blocks whose property trees are freed at destruction
+  host::Main* main_ = nullptr;
 };
-
-// Writes `code` + `name` into an ID name, cut to fit and always terminated.
-void set_id_name(host::ID& id, const char* code, const char* name);
 
 }  // namespace quill::testing

@@ -65,5 +65,102 @@ TEST(HostBuilder, ObjectCarriesPrefixedNameTypeAndData) {
   EXPECT_EQ(std::strlen(cut->id.name), sizeof cut->id.name - 1);
 }
 
+TEST(HostBuilder, ListsKeepCallOrderAndBackLinks) {
+  HostBuilder builder;
+  host::Scene* first = builder.scene("A");
+  host::Scene* second = builder.scene("B");
+  EXPECT_EQ(builder.main()->scenes.first, first);
+  EXPECT_EQ(builder.main()->scenes.last, second);
+  EXPECT_EQ(first->id.next, second);
+  EXPECT_EQ(second->id.prev, first);
+  EXPECT_EQ(second->id.next, nullptr);
+
+  host::ViewLayer* layer = builder.view_layer(first, "View Layer", 1);
+  host::Object* parent = builder.object("P", ob_mesh, nullptr);
+  host::Object* kid = builder.child("C", parent);
+  host::Base* b1 = builder.base(layer, parent, 1);
+  host::Base* b2 = builder.base(layer, kid);
+  EXPECT_STREQ(layer->name, "View Layer");
+  EXPECT_EQ(layer->flag, 1);
+  EXPECT_EQ(layer->object_bases.first, b1);
+  EXPECT_EQ(b1->next, b2);
+  EXPECT_EQ(b2->object->parent, parent);
+  EXPECT_EQ(kid->id.us, 1);  // live objects have a user
+}
+
+TEST(HostBuilder, ViewportHasWindowRegionWithViewData) {
+  HostBuilder builder;
+  host::bScreen* screen = builder.screen();
+  host::ScrArea* nodes = builder.area(screen, host::SPACE_NODE);
+  const auto viewport = builder.viewport(screen);
+  EXPECT_EQ(screen->areabase.first, nodes);
+  EXPECT_EQ(nodes->next, viewport.area);
+  EXPECT_EQ(viewport.area->spacetype, host::SPACE_VIEW3D);
+  EXPECT_EQ(viewport.area->regionbase.first, viewport.region);
+  EXPECT_EQ(viewport.region->regiontype, host::RGN_TYPE_WINDOW);
+  EXPECT_EQ(viewport.region->regiondata, viewport.view);
+
+  host::wmWindow* window = builder.window("Layer", 3, 4);
+  host::bContext* context = builder.context(builder.main(), nullptr, window, screen);
+  EXPECT_EQ(context->wm_window->eventstate->y, 4);
+  EXPECT_EQ(context->wm_screen, screen);
+}
+
+TEST(HostBuilder, ShapeKeysAndDeformWeightsAreGuardedPerVertex) {
+  HostBuilder builder;
+  host::Mesh* me = builder.mesh("M", 5, 0, 0, 0, false);
+  host::Key* key = builder.shape_keys(me, 2);
+  ASSERT_EQ(me->key, key);
+  auto* basis = static_cast<host::KeyBlock*>(key->block.first);
+  EXPECT_EQ(key->refkey, basis);
+  ASSERT_NE(basis->next, nullptr);
+  EXPECT_EQ(basis->next->totelem, 5);
+  static_cast<float*>(basis->next->data)[14] = 1.0f;  // last coordinate of the last vertex
+
+  host::MDeformVert* dvert = builder.deform_verts(me, 2);
+  EXPECT_EQ(dvert[4].totweight, 2);
+  dvert[4].dw[1].weight = 0.5f;
+}
+
+TEST(HostBuilder, PropertiesUseTheLibraryBlockFormat) {
+  HostBuilder builder;
+  host::Object* ob = builder.object("O", ob_mesh, nullptr);
+  host::IDProperty* group = builder.properties(ob->id);
+  EXPECT_EQ(builder.properties(ob->id), group);  // made once
+  builder.int_property(group, "count", 7);
+  host::IDProperty* text = builder.string_property(group, "label", "abcde");
+  host::IDProperty* inner = builder.group_property(group, "inner");
+  builder.float_property(inner, "w", 0.25f);
+
+  EXPECT_EQ(group->type, idp_group);
+  EXPECT_EQ(group->len, 3);
+  EXPECT_EQ(inner->len, 1);
+  EXPECT_EQ(text->len, 6);
+  EXPECT_STREQ(static_cast<const char*>(text->data_pointer), "abcde");
+  // The length word sits 48 bytes before the user bytes: 6 rounded up to 8, flags clear.
+  std::uint64_t length_word = 0;
+  std::memcpy(&length_word, static_cast<const char*>(text->data_pointer) - 48, 8);
+  EXPECT_EQ(length_word, 8u);
+  // The builder frees the whole tree with the object; the sanitizer build checks nothing leaks.
+}
+
+TEST(HostBuilder, FreesPropertiesAddedOrRemovedByOthers) {
+  HostBuilder builder;
+  host::Mesh* me = builder.mesh("M", 0, 0, 0, 0, false);
+  host::IDProperty* group = builder.properties(me->id);
+  builder.int_property(group, "gone", 1);
+  // Code under test may unlink and free a member itself ...
+  auto* gone = static_cast<host::IDProperty*>(group->data_group.first);
+  group->data_group = {};
+  group->len = 0;
+  free_host_block(gone);
+  // ... or hang in blocks of its own making; both trees are released without a double free.
+  auto* added = static_cast<host::IDProperty*>(host_block(sizeof(host::IDProperty)));
+  added->type = idp_string;
+  added->data_pointer = host_block(64);
+  append(group->data_group, added);
+  group->len = 1;
+}
+
 }  // namespace
 }  // namespace quill::testing
