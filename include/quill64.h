@@ -64,11 +64,81 @@ QUILL_API int32_t VM_oDg(Object* object);
 
 /* ---- Import: scan and mesh counts ---------------------------------------------------------- */
 
+/* An import runs as one chain, one import at a time, in this order: iΔobj点数 (count), Δ打开obj
+ * (read), Δ转换 (convert), then per mesh 重属性1网凸 (fill) and Set1UV凸 (texture coordinates).
+ * Each step finds its input in the tables the previous step left inside the library. */
+
+/* Counts the OBJ file at `path` (ANSI code page, as given to the runtime's file open). On success
+ * writes to `*objects` the number of meshes the import will produce (one per object when `split`,
+ * else 1) and returns 1; returns 0 and leaves `*objects` untouched when the file cannot be opened.
+ * First step of every import: resets the tables of the previous one. */
+QUILL_API int32_t iΔobj点数(const char* path, bool split, int32_t* objects);
+
+/* Vertex count (`totvert`) of the mesh object `object`. Reads only. */
+QUILL_API int32_t iVertNum凸(Object* object);
+
+/* Polygon count (`totpoly`) of the mesh object `object`. Reads only. */
+QUILL_API int32_t iPolyNum凸(Object* object);
+
+/* Number of triangles of a fan triangulation of `object`'s mesh: the sum over its polygons of
+ * their corner count less 2. Reads only. */
+QUILL_API int32_t i三角面数(Object* object);
+
+/* Writes (`copies` - 1) times the vertex, edge, loop and polygon counts of `object`'s mesh into
+ * the four caller-owned outputs: what `copies` - 1 further copies add to a merged mesh. */
+QUILL_API void Δ合并物体增加点数(Object* object, int32_t copies, int32_t* verts, int32_t* edges,
+                                 int32_t* loops, int32_t* polys);
+
 /* ---- Import: reading ------------------------------------------------------------------------ */
+
+/* Reads the geometry of `path` into the import's tables. Call after iΔobj点数 on the same file and
+ * before Δ转换. Returns the byte count of its timing line (nonzero) when the file was read, 0 when
+ * it cannot be opened. */
+QUILL_API int32_t Δ打开obj(const char* path);
 
 /* ---- Import: conversion --------------------------------------------------------------------- */
 
+/* Converts what Δ打开obj read into meshes: Y-as-Z quarter turn when `y_as_z`, scale by `size`,
+ * index resolution, edges, per-corner texture coordinates. Merged (`split` false): each count
+ * output receives one int, `names` one 64-byte name, `uv_flags` one int. Split: each output is a
+ * caller-owned array with one entry per object iΔobj点数 reported, `names` one 64-byte slot each.
+ * Faces naming a missing vertex, or with fewer than 3 corners, are dropped and counted on the
+ * console. Names are zero-terminated, at most 63 bytes. A texture flag of 1 asks for a layer. */
+QUILL_API void Δ转换(bool split, bool y_as_z, float size, int32_t* verts, int32_t* edges,
+                      int32_t* loops, int32_t* polys, char* names, int32_t* uv_flags);
+
 /* ---- Import: mesh writing, texture coordinates --------------------------------------------- */
+
+/* A texture table in the library's own layout (one list of corner coordinates per polygon). The
+ * add-on never builds one: it passes NULL where a table is asked for. */
+typedef struct QuillUvTable QuillUvTable;
+
+/* Fills `mesh` (created by the caller with exactly the counts Δ转换 reported) with vertices, edges,
+ * polygons and loops: of object `index` when `split`, else of the merged mesh; then releases what
+ * it wrote and closes the import's timing chain. `first` is ignored. Returns the timing line's
+ * byte count. */
+QUILL_API int32_t 重属性1网凸(void* first, Mesh* mesh, bool split, int32_t index);
+
+/* Fills `mesh` from the merged results without releasing them (so it may be repeated on further
+ * meshes until 重属性1网凸 releases them). `rebuild_edges` derives the edges again, `write_uv`
+ * also writes the current texture coordinates (mesh needs `mloopuv`), `smooth` sets the smooth
+ * bit of every polygon; `materials` has no effect. */
+QUILL_API void 重属性网(Mesh* mesh, bool rebuild_edges, bool write_uv, bool materials, bool smooth);
+
+/* Writes texture coordinates into `mesh`'s `mloopuv` (u, v and the flag word per loop): from
+ * `table` when given, else from the library's current table (as GetUV or the import left it).
+ * Writes nothing when that table is empty or the mesh has no polygons. */
+QUILL_API void SetUV(Mesh* mesh, const QuillUvTable* table);
+
+/* Writes the imported texture coordinates into `mesh`'s `mloopuv`: of object `index` when `split`,
+ * else of the merged mesh (and then releases them). Call after 重属性1网凸 on the same mesh, only
+ * for a mesh with a texture layer (texture flag 1). */
+QUILL_API void Set1UV凸(Mesh* mesh, bool split, int32_t index);
+
+/* Reads `mesh`'s loop texture coordinates into the library's current table, per polygon, or per
+ * fan triangle when `triangles` (corners 0, c-1, c). A mesh without a texture layer leaves the
+ * table empty. SetUV(mesh, NULL) writes it back exactly. */
+QUILL_API void GetUV(Mesh* mesh, bool triangles);
 
 #ifdef __cplusplus
 }
