@@ -18,8 +18,18 @@ namespace quill {
 // Capacity of every shared conversion buffer, terminator included.
 inline constexpr int text_buffer_size = 512;
 
+// Formats follow the C99 printf conventions ("%zd" included) in every build: on Windows the C++
+// runtime routes the stdio formatting functions to mingw-w64's own conforming implementation.
+#if defined(__MINGW32__)
+#define QUILL_PRINTF_FORMAT(format_index, first_value) \
+  __attribute__((format(gnu_printf, format_index, first_value)))
+#else
+#define QUILL_PRINTF_FORMAT(format_index, first_value) \
+  __attribute__((format(printf, format_index, first_value)))
+#endif
+
 // printf-style line on standard output; returns the number of bytes written.
-int console_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int console_print(const char* format, ...) QUILL_PRINTF_FORMAT(1, 2);
 
 // UTF-8 -> ANSI code page, through a UTF-16 work buffer. Null buffers select the shared ones; a
 // caller's buffers must hold text_buffer_size units/bytes. Returns the terminated result, or null:
