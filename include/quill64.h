@@ -38,7 +38,8 @@ typedef struct Mesh Mesh;
  * The library caches, from a bContext, the main database, scene, window, the view layer the window
  * shows, the main region of the first 3D viewport with its view data, and the context itself.
  * Later exports (hierarchy, projections, view conversions) read this cache, so run one of these
- * first. Cached addresses are compared, never validated. */
+ * first. Cached addresses are compared, never validated; `context` is the address of the live
+ * bContext. A found region is never forgotten: a later failed search keeps it. */
 
 /* Refreshes main, scene, window and view layer from `context` and searches the region again;
  * leaves the cached context as it was. */
@@ -54,8 +55,9 @@ QUILL_API bool b凷rv3d(bContext* context, bool force);
  * the whole cache and returns 1. */
 QUILL_API int32_t iDiffMain(bContext* context);
 
-/* Scene check: 0 when `context`'s scene is the cached one, -1 when no scene was cached yet, 1 when
- * it refreshed the cache for another scene. */
+/* Scene check: 0 when `context`'s scene is the cached one (nothing changes), else refreshes the
+ * whole cache and returns -1 when no scene was cached before, 1 for another scene. A change of
+ * window or view layer within the cached scene is not noticed: use SetMain for that. */
 QUILL_API int32_t iDiffScene(bContext* context);
 
 /* Copies the library's per-vertex weight table into the deform weights of `object`'s mesh.
