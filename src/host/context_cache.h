@@ -29,7 +29,7 @@ extern bContext* contextG;
 extern std::vector<std::unordered_map<std::int32_t, std::int32_t>> VM_weightG;
 
 // The view layer of `scene` whose name equals `window`'s view_layer_name exactly; null without a
-// window or a match.
+// window, without a scene (a context may carry none) or without a match.
 ViewLayer* view_layer_lookup(Scene* scene, wmWindow* window);
 
 // Caches the first window region of the first 3D viewport of the context's screen that has one,
@@ -50,7 +50,8 @@ std::int32_t scene_check(bContext* context);
 void set_main(bContext* context);
 
 // The first view layer with bit 0 of `flag` clear, else the first; null (with an assertion line
-// on standard error) for a scene without view layers. Callers must accept null.
+// on standard error) for a scene without view layers. `scene` must not be null; callers must
+// accept a null result.
 ViewLayer* BKE_view_layer_default_view(Scene* scene);
 
 // Copies VM_weightG into the deform weights of the object's mesh: entry k of map i becomes the

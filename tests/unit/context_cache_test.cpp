@@ -92,8 +92,9 @@ TEST_F(ContextCache, SceneCheckIgnoresWindowChangesWithinTheScene) {
 }
 
 TEST_F(ContextCache, SceneCheckWithoutSceneStaysFirstSeen) {
-  // A context without a scene never counts as a cached scene: each check is a first one.
-  bContext* empty = builder.context(builder.main(), nullptr, nullptr, nullptr);
+  // A context without a scene never counts as a cached scene: each check is a first one. Its
+  // window names a layer, but there is no scene to look it up in.
+  bContext* empty = builder.context(builder.main(), nullptr, builder.window("View Layer"), nullptr);
   EXPECT_EQ(scene_check(empty), -1);
   EXPECT_EQ(scene_check(empty), -1);
   EXPECT_EQ(sceneG, nullptr);
