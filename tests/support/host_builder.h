@@ -129,7 +129,8 @@ class HostBuilder {
   host::Object* child(const char* name, host::Object* parent, short type = 0);
 
   // A mesh "ME"+name with zeroed guarded mvert/medge/mpoly/mloop arrays (and mloopuv, one per
-  // loop, when with_uv) and the four counts set.
+  // loop, when with_uv) and the four counts set. A count of 0 gives a non-null array at the guard
+  // page; set the field to null to model a host mesh that has no such layer.
   host::Mesh* mesh(const char* name, int totvert, int totedge, int totpoly, int totloop,
                    bool with_uv);
 
