@@ -1,0 +1,57 @@
+// What the import must write into host meshes, worked out from tinyobjloader's reading of the same
+// file and the system's own rules where they differ from a general loader:
+// - objects: a new object begins at the first vertex line after a face line (or at the file's first
+//   vertex line); "o" and "g" lines only name them. tinyobjloader's shapes follow "o", "g" and
+//   "usemtl" instead, so the model takes the order of vertex and face lines from tinyobjloader's
+//   callback reading and the values and resolved indices from LoadObj;
+// - faces: a face with fewer than three corners, or naming a vertex its mesh does not have, is
+//   dropped (tinyobjloader drops only the first kind); in split mode a mesh holds only its own
+//   object's vertices, so a face naming another object's vertex is dropped there;
+// - texture coordinates: an object has them when the first face of the object carries texture
+//   indices; a corner gets the coordinate it names when that coordinate belongs to its object,
+//   else (0, 0); the loop's flag word holds the bits of the coordinate's third number (0 when the
+//   line gives two);
+// - names: mesh i takes the i-th "o" line of the file (merged: the first), "NO_NAME" without one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "import_chain.h"
+
+namespace quill::testing {
+
+struct ExpectedCorner {
+  int vertex = 0;  // index into the mesh's vertices
+  float u = 0, v = 0;
+  float w = 0;  // third texture number; the loop's flag word holds its bits
+};
+
+struct ExpectedMesh {
+  std::string name;  // as tinyobjloader reads it (no leading blank, no line end), "NO_NAME" without
+  std::vector<float> positions;  // x, y, z per vertex, after Y as Z and scale
+  std::vector<std::vector<ExpectedCorner>> polygons;
+  bool texture_layer = false;
+  int edges = 0;
+  int loops = 0;
+};
+
+struct ExpectedImport {
+  bool read = false;    // tinyobjloader's LoadObj read the file
+  std::string message;  // why not, or the notes of the model
+  int objects = 0;      // objects the system finds
+  int dropped_faces = 0;  // faces of three or more corners the system drops (both modes apart)
+  std::vector<ExpectedMesh> meshes;
+};
+
+ExpectedImport expected_import(const std::string& path, const ImportOptions& options);
+
+// Compares what the chain wrote with the expectation; one line per difference.
+std::vector<std::string> compare_import(const ImportResult& actual, const ExpectedImport& expected);
+
+// The Y-as-Z quarter turn of the system, in single precision: (x, y, z) -> (x, -z, y) up to the
+// rounding of the turn's cosine and sine.
+void turn_y_to_z(float& x, float& y, float& z);
+
+}  // namespace quill::testing

@@ -1,0 +1,340 @@
+// The differential test: what the whole import chain writes into host meshes, against what
+// tinyobjloader reads from the same file (with the system's own rules applied where they differ,
+// see reference_model.h), on the public corpus and on generated files. Every import is also run
+// through the mesh invariant check.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "import_chain.h"
+#include "reference_model.h"
+
+namespace quill::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ImportOptions merged{};
+const ImportOptions split_turned_scaled{true, true, 2.5f};
+const ImportOptions split_plain{true, false, 1.0f};
+const ImportOptions merged_turned{false, true, 1.0f};
+
+// Imports `path` with `options`, checks the invariants, and compares with the reference when
+// tinyobjloader reads the file. Returns the expectation (its `read` says whether it was compared).
+ExpectedImport import_and_compare(const std::string& path, const ImportOptions& options) {
+  HostBuilder host;
+  const ImportResult result = import_file(path, options, host);
+  EXPECT_TRUE(result.opened) << path;
+  EXPECT_EQ(describe_violations(result.violations), "") << path << " (" << describe(options) << ")";
+  ExpectedImport expected = expected_import(path, options);
+  if (expected.read) {
+    if (options.split) {
+      EXPECT_EQ(result.objects, expected.objects) << path;
+    }
+    EXPECT_EQ(describe_violations(compare_import(result, expected)), "")
+        << path << " (" << describe(options) << ")";
+  }
+  return expected;
+}
+
+// ---- The public corpus --------------------------------------------------------------------------
+
+std::vector<std::string> corpus_files() {
+  std::vector<std::string> files;
+  const fs::path folder = QUILL_CORPUS_DIR;
+  std::error_code error;
+  if (fs::is_directory(folder, error)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+      std::string extension = entry.path().extension().string();
+      std::transform(extension.begin(), extension.end(), extension.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (entry.is_regular_file() && extension == ".obj") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  if (files.empty()) files.emplace_back();  // one case that reports the missing folder
+  return files;
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
+  if (info.param.empty()) return "no_corpus";
+  std::string name = fs::relative(info.param, QUILL_CORPUS_DIR).string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class Corpus : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Corpus, ChainMatchesTinyobjloader) {
+  const std::string& path = GetParam();
+  if (path.empty()) {
+    GTEST_SKIP() << "no corpus folder at ../shared/corpus (" << QUILL_CORPUS_DIR
+                 << "): the comparison with tinyobjloader on public files did not run";
+  }
+  std::string not_compared;
+  for (const ImportOptions& options : {merged, split_turned_scaled}) {
+    const ExpectedImport expected = import_and_compare(path, options);
+    if (!expected.read) not_compared = expected.message;
+  }
+  if (!not_compared.empty()) {
+    GTEST_SKIP() << "the chain's meshes hold their invariants, but " << not_compared
+                 << ": nothing to compare with";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus_files()), case_name);
+
+// ---- Generated files ----------------------------------------------------------------------------
+
+// Two objects, the second with more vertices than texture coordinates, positive indices counted
+// from the start of the file; used as the clean form that the noisy variants must reproduce.
+const char two_objects[] =
+    "o First\n"
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    "f 1/1 2/2 3/3 4/4\n"
+    "o Second\n"
+    "v 2 0 0\nv 3 0 0\nv 3 1 0\nv 2 1 0\nv 2.5 2 0\n"
+    "vt 0.5 0\nvt 0.5 1\nvt 1 0.5\n"
+    "f 5/5 6/6 9/7\nf 6/6 7/7 9/7\nf 7/5 8/6 9/7 5/5\n";
+
+template <class Case>
+std::string named_case(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+struct GeneratedCase {
+  const char* name;
+  std::string text;
+};
+
+void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << c.name; }
+
+class Generated : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(Generated, ChainMatchesTinyobjloader) {
+  const std::string path = write_temporary_file(std::string(GetParam().name) + ".obj", GetParam().text);
+  for (const ImportOptions& options : {merged, split_turned_scaled, merged_turned}) {
+    const ExpectedImport expected = import_and_compare(path, options);
+    ASSERT_TRUE(expected.read) << expected.message;
+  }
+}
+
+std::string long_face_line(int corners) {
+  std::string text;
+  for (int k = 0; k < corners; ++k) {
+    const double angle = 6.283185307179586 * k / corners;
+    text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+  }
+  text += "f";
+  for (int k = 1; k <= corners; ++k) text += " " + std::to_string(k);
+  return text + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Generated,
+    ::testing::Values(
+        GeneratedCase{"clean", two_objects},
+        // Faces naming vertices their mesh does not have, beside good faces: out of the file's
+        // range, negative beyond the object's start, and with fewer than three corners.
+        GeneratedCase{"faces_out_of_range",
+                      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                      "f 1 2 3\nf 1 2 17\nf 1 2\nf 3 4 1\n"
+                      "v 5 0 0\nv 6 0 0\nv 6 1 0\n"
+                      "f 5 6 7\nf 1 6 7\nf 5 6 8\nf 7\nf 7 6 5\n"},
+        // The same with negative indices: beyond the file's start, and reaching back into the
+        // first object (the merged mesh has that vertex, the second object's own mesh does not).
+        GeneratedCase{"negative_faces_out_of_range",
+                      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                      "f -4 -3 -2\nf -1 -2 -9\nf -1 -2\nf -1 -2 -3\n"
+                      "v 5 0 0\nv 6 0 0\nv 6 1 0\n"
+                      "f -3 -2 -1\nf -4 -2 -1\nf -1 -2 -30\nf -1\nf -1 -2 -3\n"},
+        // Statements between the lines of vertex and texture blocks, texture lines of three
+        // numbers among lines of two.
+        GeneratedCase{"statements_between_blocks",
+                      "o Mixed\n"
+                      "v 0 0 0\n# comment\n\nvn 0 0 1\nv 1 0 0\ns 1\nv 1 1 0\nusemtl a\n"
+                      "g part\nv 0 1 0\n"
+                      "vt 0 0 0.5\n# comment\nvt 1 0\nvn 0 1 0\n\nvt 1 1 0.25\ns off\nvt 0 1\n"
+                      "f 1/1/1 2/2/1 3/3/2 4/4/2\n"
+                      "v 2 0 0\nvt 0.5 0.5 0.75\nv 3 0 0\nvt 0.25 0.75\ng other\nv 3 1 0\n"
+                      "vt 0.125 0.5\nf 5/5 6/6 7/7\n"},
+        // Vertex lines interleaved with their texture lines, the layout some exporters write.
+        GeneratedCase{"interleaved_vertices_and_textures",
+                      "v 0 0 0\nvt 0 0\nv 1 0 0\nvt 1 0\nv 1 1 0\nvt 1 1 0.5\nv 0 1 0\nvt 0 1\n"
+                      "f 1/1 2/2 3/3 4/4\n"},
+        // Negative texture indices in objects with fewer texture coordinates than vertices.
+        GeneratedCase{"negative_texture_indices",
+                      "o A\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0.5 2 0\nvt 0 0\nvt 1 1\n"
+                      "f -5/-2 -4/-1 -3/-1 -2/-2\nf -3/-1 -1/-2 -2/-1\n"
+                      "o B\nv 5 0 0\nv 6 0 0\nv 6 1 0\nvt 0.5 0\nvt 0.5 1\nvt 1 1\nvt 0.75 0.75\n"
+                      "f -3/-4 -2/-3 -1/-1\n"},
+        // Blanks and tabs in runs, trailing blanks, CRLF line ends.
+        GeneratedCase{"blanks_and_tabs",
+                      "o\tTabbed\r\n"
+                      "v\t0\t0\t0\r\nv  1   0 0   \r\nv 1 1 0\t\r\nv\t 0 \t1 0\r\n"
+                      "vt 0 0\r\nvt\t1\t0\r\nvt  1  1  \r\nvt 0 1\t\r\n"
+                      "f  1/1\t2/2   3/3 4/4  \r\nf\t1/1 3/3\t\t4/4\t\r\n"},
+        // Corners written in every form, within one object: the first face decides that the
+        // object has texture coordinates; corners without one get (0, 0).
+        GeneratedCase{"corner_forms",
+                      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n"
+                      "f 1/1/1 2/2/1 3/3/1\nf 1/1 3/3 4/2\nf 1//1 3//1 4//1\n"},
+        // One face of 250 corners (tinyobjloader holds at most 255 per face).
+        GeneratedCase{"long_face_line", long_face_line(250)},
+        // Very long tokens: zero-padded indices and long numbers.
+        GeneratedCase{"long_tokens",
+                      "v 0.00000000000000000000000000000000000000000000000000001 0 0\n"
+                      "v 1.0000000000000000000000000000000000000000000000000000 0 0\n"
+                      "v 1 1.000000000000000000000000000000000000000000000000000000000001 0\n"
+                      "f 000000000000000000000000000000000001 0000000000000000000000000002 "
+                      "00000000000000000000000000000000000000003\n"}),
+    named_case<GeneratedCase>);
+
+// ---- Mends that tinyobjloader cannot judge --------------------------------------------------------
+//
+// tinyobjloader refuses some inputs the system reads (index 0, tokens that are not numbers, a
+// comment after the corners of a face) and misreads others (a byte-order mark). For those, the
+// chain's meshes from the noisy file must equal, array for array, its meshes from the clean file.
+
+void expect_same_meshes(const ImportResult& noisy, const ImportResult& clean, const std::string& what) {
+  ASSERT_EQ(noisy.meshes.size(), clean.meshes.size()) << what;
+  for (std::size_t m = 0; m < clean.meshes.size(); ++m) {
+    const ImportedMesh& a = noisy.meshes[m];
+    const ImportedMesh& b = clean.meshes[m];
+    const std::string where = what + ", mesh " + std::to_string(m);
+    ASSERT_EQ(a.reported.verts, b.reported.verts) << where;
+    ASSERT_EQ(a.reported.edges, b.reported.edges) << where;
+    ASSERT_EQ(a.reported.loops, b.reported.loops) << where;
+    ASSERT_EQ(a.reported.polys, b.reported.polys) << where;
+    ASSERT_EQ(a.reported.uv, b.reported.uv) << where;
+    EXPECT_EQ(a.name, b.name) << where;
+    const auto bytes = [](const void* p, std::size_t n) {
+      return std::string(static_cast<const char*>(p), n);
+    };
+    const auto n = [](int count) { return static_cast<std::size_t>(count); };
+    EXPECT_EQ(bytes(a.mesh->mvert, n(a.reported.verts) * sizeof(host::MVert)),
+              bytes(b.mesh->mvert, n(b.reported.verts) * sizeof(host::MVert)))
+        << where << ": vertices";
+    EXPECT_EQ(bytes(a.mesh->medge, n(a.reported.edges) * sizeof(host::MEdge)),
+              bytes(b.mesh->medge, n(b.reported.edges) * sizeof(host::MEdge)))
+        << where << ": edges";
+    EXPECT_EQ(bytes(a.mesh->mpoly, n(a.reported.polys) * sizeof(host::MPoly)),
+              bytes(b.mesh->mpoly, n(b.reported.polys) * sizeof(host::MPoly)))
+        << where << ": polygons";
+    EXPECT_EQ(bytes(a.mesh->mloop, n(a.reported.loops) * sizeof(host::MLoop)),
+              bytes(b.mesh->mloop, n(b.reported.loops) * sizeof(host::MLoop)))
+        << where << ": loops";
+    if (a.reported.uv) {
+      EXPECT_EQ(bytes(a.mesh->mloopuv, n(a.reported.loops) * sizeof(host::MLoopUV)),
+                bytes(b.mesh->mloopuv, n(b.reported.loops) * sizeof(host::MLoopUV)))
+          << where << ": texture coordinates";
+    }
+  }
+}
+
+struct NoisyCase {
+  const char* name;
+  std::string noisy;
+  std::string clean;
+};
+
+void PrintTo(const NoisyCase& c, std::ostream* os) { *os << c.name; }
+
+class SameAsClean : public ::testing::TestWithParam<NoisyCase> {};
+
+TEST_P(SameAsClean, ChainIgnoresTheNoise) {
+  const NoisyCase& c = GetParam();
+  const std::string noisy_path = write_temporary_file(std::string(c.name) + ".noisy.obj", c.noisy);
+  const std::string clean_path = write_temporary_file(std::string(c.name) + ".clean.obj", c.clean);
+  for (const ImportOptions& options : {merged, split_turned_scaled}) {
+    HostBuilder host;
+    const ImportResult noisy = import_file(noisy_path, options, host);
+    const ImportResult clean = import_file(clean_path, options, host);
+    EXPECT_EQ(describe_violations(noisy.violations), "") << describe(options);
+    EXPECT_EQ(describe_violations(clean.violations), "") << describe(options);
+    EXPECT_EQ(noisy.objects, clean.objects) << describe(options);
+    expect_same_meshes(noisy, clean, describe(options));
+  }
+}
+
+// The clean forms are also compared with tinyobjloader by the Generated cases ("clean").
+INSTANTIATE_TEST_SUITE_P(
+    Files, SameAsClean,
+    ::testing::Values(
+        // Index 0 and tokens that are not numbers name no vertex: those faces are dropped.
+        NoisyCase{"bad_tokens",
+                  "o First\n"
+                  "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                  "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                  "f 0/1 1/2 2/3\nf 1/1 2/2 3/3 4/4\nf 1/1 two/2 3/3\nf 1/1 2/2\nf /1 /2 /3\n"
+                  "o Second\n"
+                  "v 2 0 0\nv 3 0 0\nv 3 1 0\nv 2 1 0\nv 2.5 2 0\n"
+                  "vt 0.5 0\nvt 0.5 1\nvt 1 0.5\n"
+                  "f 5/5 6/6 9/7\nf 5/5 x 9/7\nf 6/6 7/7 9/7\nf 7/5 8/6 9/7 5/5\nf 5 6 0\n",
+                  two_objects},
+        // A comment after the data of a line ends the statement.
+        NoisyCase{"comments_after_data",
+                  "o First\n"
+                  "v 0 0 0 # origin\nv 1 0 0#x\nv 1 1 0\nv 0 1 0\n"
+                  "vt 0 0 # corner\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                  "f 1/1 2/2 3/3 4/4 # a quad\n"
+                  "o Second\n"
+                  "v 2 0 0\nv 3 0 0\nv 3 1 0\nv 2 1 0\nv 2.5 2 0\n"
+                  "vt 0.5 0\nvt 0.5 1\nvt 1 0.5\n"
+                  "f 5/5 6/6 9/7#tri\nf 6/6 7/7 9/7 #\nf 7/5 8/6 9/7 5/5\n",
+                  two_objects},
+        // A UTF-8 byte-order mark before the first statement is skipped.
+        NoisyCase{"byte_order_mark", std::string("\xEF\xBB\xBF") + "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+                  "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+        // Very long lines of statements the import skips or only names with.
+        NoisyCase{"long_skipped_lines",
+                  "#" + std::string(100000, 'c') + "\n" + "usemtl " + std::string(5000, 'm') +
+                      "\n" + "mtllib " + std::string(3000, 'l') + ".mtl\n" + two_objects +
+                      "s " + std::string(2000, '1') + "\n",
+                  two_objects}),
+    named_case<NoisyCase>);
+
+// ---- Cases with an expectation of their own ---------------------------------------------------------
+
+// A face of 600 corners (past tinyobjloader's 255): one polygon naming the vertices in order.
+TEST(LongLines, FaceOfSixHundredCornersIsOnePolygon) {
+  const std::string path = write_temporary_file("face600.obj", long_face_line(600));
+  HostBuilder host;
+  const ImportResult result = import_file(path, merged, host);
+  ASSERT_EQ(describe_violations(result.violations), "");
+  ASSERT_EQ(result.meshes.size(), 1u);
+  const ImportedMesh& m = result.meshes[0];
+  ASSERT_EQ(m.reported.polys, 1);
+  ASSERT_EQ(m.reported.loops, 600);
+  EXPECT_EQ(m.reported.edges, 600);
+  for (std::uint32_t c = 0; c < 600; ++c) {
+    ASSERT_EQ(m.mesh->mloop[m.mesh->mpoly[0].loopstart + static_cast<int>(c)].v, c);
+  }
+}
+
+// Names of any length are cut to the 63 bytes of text a slot holds, and terminated.
+TEST(LongLines, LongNamesAreCutToTheirSlot) {
+  const std::string long_name(3000, 'n');
+  const std::string path = write_temporary_file(
+      "long_names.obj", "o " + long_name + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n" + "g " +
+                            long_name + "\no " + long_name + "x\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n");
+  for (const ImportOptions& options : {merged, split_plain}) {
+    HostBuilder host;
+    const ImportResult result = import_file(path, options, host);
+    ASSERT_EQ(describe_violations(result.violations), "") << describe(options);
+    for (const ImportedMesh& m : result.meshes) {
+      EXPECT_EQ(m.name, " " + long_name.substr(0, 62)) << describe(options);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quill::testing
