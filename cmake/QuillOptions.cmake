@@ -13,7 +13,10 @@ if(QUILL_WERROR)
 endif()
 if(WIN32)
   # Fixed console and box texts are GBK (code page 936) bytes in the DLL; u8"" texts stay UTF-8.
-  target_compile_options(quill_options INTERFACE -finput-charset=UTF-8 -fexec-charset=CP936)
+  # TRANSLIT: the C++ runtime's own headers hold literals code page 936 lacks (<chrono>'s "\u00b5s"
+  # in C++20), which plain CP936 refuses to compile; our sources are held to code page 936 by the
+  # fixed_texts_cp936 test instead.
+  target_compile_options(quill_options INTERFACE -finput-charset=UTF-8 -fexec-charset=CP936//TRANSLIT)
 endif()
 if(QUILL_SANITIZE)
   target_compile_options(quill_options INTERFACE

@@ -1,5 +1,82 @@
-// The Windows platform: the process's ANSI and OEM code pages, the real modal box, stdio streams.
-// (Built by the Windows toolchain only.)
+// The Windows platform: the process's ANSI and OEM code pages through the system converters, the
+// real modal box, the runtime's standard streams and clock. (Built by the Windows toolchain only.)
+//
+// What callers may rely on, as on Linux: UTF-8 that is not well formed converts with U+FFFD in
+// place of each bad sequence (no strict flag is passed); a result that does not fit the caller's
+// buffer yields 0, though the buffer may already hold part of it; a character the code page
+// cannot hold becomes the code page's default character ('?').
 #ifdef _WIN32
-#error "The Windows platform layer is not built yet."
-#endif
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace quill::platform {
+namespace {
+
+// UTF-16 crosses to the system as wchar_t, which is 16 bits wide here.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+wchar_t* as_wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
+const wchar_t* as_wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+UINT code_page_of(CodePage page) { return page == CodePage::ansi ? CP_ACP : CP_OEMCP; }
+
+class WindowsPlatform final : public Platform {
+ public:
+  int utf8_to_utf16(const char* text, char16_t* out, int out_units) override {
+    if (text == nullptr) return 0;
+    // A length of -1 counts and converts the terminator too.
+    if (out == nullptr) return MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (out_units <= 0) return 0;
+    return MultiByteToWideChar(CP_UTF8, 0, text, -1, as_wide(out), out_units);
+  }
+
+  int utf16_to_narrow(CodePage page, const char16_t* text, int units, char* out,
+                      int out_bytes) override {
+    // The system refuses an empty source; so does the interface (nothing to convert).
+    if (text == nullptr || units <= 0) return 0;
+    const UINT code_page = code_page_of(page);
+    if (out == nullptr) {
+      return WideCharToMultiByte(code_page, 0, as_wide(text), units, nullptr, 0, nullptr, nullptr);
+    }
+    if (out_bytes <= 0) return 0;
+    return WideCharToMultiByte(code_page, 0, as_wide(text), units, out, out_bytes, nullptr,
+                               nullptr);
+  }
+
+  // No owner window: the box belongs to no window of the host and blocks only this call.
+  int message_box(const char* text, const char* caption) override {
+    return MessageBoxA(nullptr, text != nullptr ? text : "", caption != nullptr ? caption : "",
+                       MB_OK);
+  }
+
+  // The runtime's streams, as printf and fprintf use them: in their default text mode a line
+  // feed reaches the console or pipe as CR LF, as every other Windows program's output does.
+  void write_stdout(const char* bytes, std::size_t size) override {
+    std::fwrite(bytes, 1, size, stdout);
+  }
+  void write_stderr(const char* bytes, std::size_t size) override {
+    std::fwrite(bytes, 1, size, stderr);
+  }
+
+  double clock_seconds() override {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+  }
+};
+
+}  // namespace
+
+Platform& native() {
+  static WindowsPlatform platform;
+  return platform;
+}
+
+}  // namespace quill::platform
+
+#endif  // _WIN32

@@ -19,6 +19,7 @@ TEST(NativePlatform, CountsUtf16UnitsWithTerminator) {
   }
 }
 
+#ifndef _WIN32  // the narrow code page is UTF-8 only on Linux
 TEST(NativePlatform, RoundTripsThroughUtf16) {
   Platform& native_platform = native();
   const char* text = u8"abc 中文 \U0001F600";
@@ -30,14 +31,15 @@ TEST(NativePlatform, RoundTripsThroughUtf16) {
       native_platform.utf16_to_narrow(CodePage::ansi, wide, units - 1, back, sizeof back);
   EXPECT_EQ(std::string(back, static_cast<std::size_t>(bytes)), text);
 }
+#endif
 
 TEST(NativePlatform, RefusesOutputThatDoesNotFit) {
   Platform& native_platform = native();
   char16_t wide[3] = {};
   EXPECT_EQ(native_platform.utf8_to_utf16("abcd", wide, 3), 0);
   const char16_t source[] = u"中文";
-  char narrow[4] = {};
-  EXPECT_EQ(native_platform.utf16_to_narrow(CodePage::oem, source, 2, narrow, 4), 0);
+  char narrow[3] = {};  // "中文" is 6 bytes in UTF-8, 4 in code page 936
+  EXPECT_EQ(native_platform.utf16_to_narrow(CodePage::oem, source, 2, narrow, 3), 0);
 }
 
 }  // namespace
