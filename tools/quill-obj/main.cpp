@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,14 @@ int run(const Options& options) {
   {
     StdoutToStderr library_console(dump_to_stdout);
     const char* path = options.path.c_str();
+
+    // On some systems a folder opens like a file and reads as empty: say what it is instead of
+    // importing nothing.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(options.path, ignored)) {
+      std::fprintf(stderr, "quill-obj: cannot open '%s': it is a folder\n", options.path.c_str());
+      return 1;
+    }
 
     auto start = Clock::now();
     const int32_t scanned = iΔobj点数(path, options.split, &objects);
