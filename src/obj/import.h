@@ -4,9 +4,11 @@
 // process-wide tables it leaves and releases); the tables themselves live in obj/tables.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/layout.h"
+#include "obj/line_reader.h"
 
 namespace quill::obj {
 
@@ -14,11 +16,13 @@ struct UvTable;
 
 // iΔobj点数: counts the file and resets the previous import. Returns 1, or 0 when the file cannot
 // be opened (then `r_objects` is untouched).
-int scan_file(const char* path, bool split, std::int32_t* r_objects);
+// `block_bytes` is the size of the reader's blocks (tests make it tiny so lines straddle blocks).
+int scan_file(const char* path, bool split, std::int32_t* r_objects,
+              std::size_t block_bytes = LineReader::default_block_bytes);
 
 // Δ打开obj: reads the geometry the scan counted. Returns the timing line's byte count, or 0 when
 // the file cannot be opened.
-int read_file(const char* path);
+int read_file(const char* path, std::size_t block_bytes = LineReader::default_block_bytes);
 
 // Δ转换: converts the tables the read left and reports counts, names (64-byte slots) and texture
 // flags, one entry per mesh.

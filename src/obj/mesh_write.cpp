@@ -1,0 +1,289 @@
+// The mesh fill and the texture-coordinate exchange: the only code of the import that writes
+// host data, always through the host records. The fill writes the counts it has into the mesh
+// and trusts the add-on to have created the mesh's arrays with those counts (as the conversion
+// reported them).
+#include <algorithm>
+#include <vector>
+
+#include "diag/diag.h"
+#include "obj/edges.h"
+#include "obj/import.h"
+#include "obj/tables.h"
+
+namespace quill::obj {
+namespace {
+
+// One mesh's worth of results: faces [first_face, end_face) of `faces`, their corner edges at
+// the same corner positions, and the mesh's vertices and edges.
+struct MeshSource {
+  std::span<const Vec3> verts;
+  const FaceLists<std::int32_t>* faces = nullptr;
+  std::size_t first_face = 0;
+  std::size_t end_face = 0;
+  const FaceLists<std::int32_t>* corner_edges = nullptr;
+  std::span<const Edge> edges;
+};
+
+void write_geometry(host::Mesh& mesh, const MeshSource& source) {
+  const bool has_faces = source.faces != nullptr && source.end_face > source.first_face;
+  const FaceStarts* starts = has_faces ? source.faces->starts.get() : nullptr;
+  const std::size_t first_corner = has_faces ? (*starts)[source.first_face] : 0;
+  const std::size_t corners = has_faces ? (*starts)[source.end_face] - first_corner : 0;
+  const std::size_t polygons = has_faces ? source.end_face - source.first_face : 0;
+
+  mesh.totvert = static_cast<std::int32_t>(source.verts.size());
+  mesh.totedge = static_cast<std::int32_t>(source.edges.size());
+  mesh.totloop = static_cast<std::int32_t>(corners);
+  mesh.totpoly = static_cast<std::int32_t>(polygons);
+
+  host::MVert* mvert = mesh.mvert;
+  for (std::size_t k = 0; k < source.verts.size(); ++k) {
+    mvert[k].co[0] = source.verts[k].x;
+    mvert[k].co[1] = source.verts[k].y;
+    mvert[k].co[2] = source.verts[k].z;
+  }
+  host::MEdge* medge = mesh.medge;
+  for (std::size_t k = 0; k < source.edges.size(); ++k) {
+    medge[k].v1 = static_cast<std::uint32_t>(source.edges[k].v1);
+    medge[k].v2 = static_cast<std::uint32_t>(source.edges[k].v2);
+  }
+  if (has_faces) {
+    host::MPoly* mpoly = mesh.mpoly;
+    for (std::size_t f = source.first_face; f < source.end_face; ++f) {
+      host::MPoly& poly = mpoly[f - source.first_face];
+      poly.loopstart = static_cast<std::int32_t>((*starts)[f] - first_corner);
+      poly.totloop = static_cast<std::int32_t>((*starts)[f + 1] - (*starts)[f]);
+    }
+    // Corner edges belong to these faces when they were derived from them; a table left by
+    // other work (of another size) is not followed.
+    const FaceLists<std::int32_t>* edges = source.corner_edges;
+    const bool edges_match = edges != nullptr && edges->values.size() >= (*starts)[source.end_face];
+    const std::int32_t* vertex = source.faces->values.data() + first_corner;
+    const std::int32_t* edge = edges_match ? edges->values.data() + first_corner : nullptr;
+    host::MLoop* mloop = mesh.mloop;
+    for (std::size_t c = 0; c < corners; ++c) {
+      mloop[c].v = static_cast<std::uint32_t>(vertex[c]);
+      mloop[c].e = edge != nullptr ? static_cast<std::uint32_t>(edge[c]) : 0u;
+    }
+  }
+  // No tessellated faces.
+  mesh.mface = nullptr;
+  mesh.mtface = nullptr;
+  mesh.tface = nullptr;
+  mesh.mcol = nullptr;
+  mesh.texcomesh = nullptr;
+  mesh.totface = 0;
+}
+
+MeshSource merged_source() {
+  MeshSource source;
+  source.verts = VcoG.span();
+  source.faces = &polyVertsG;
+  source.end_face = polyVertsG.face_count();
+  source.corner_edges = &VVcornerEdgeG;
+  source.edges = VVedgeG.span();
+  return source;
+}
+
+void release_merged() {
+  VcoG.release();
+  polyVertsG.release();
+  VVcornerEdgeG.release();
+  VVedgeG.release();
+}
+
+bool split_object_ready(int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < split_object_written.size() &&
+         static_cast<std::size_t>(index) < object_spans.object_count() &&
+         !split_object_written[static_cast<std::size_t>(index)];
+}
+
+MeshSource split_source(std::size_t i) {
+  MeshSource source;
+  const std::size_t first_vertex = object_spans.verts[i];
+  source.verts = VVcoG.span().subspan(first_vertex, object_spans.verts[i + 1] - first_vertex);
+  source.faces = &VVVfaceVG;
+  source.first_face = object_spans.faces[i];
+  source.end_face = object_spans.faces[i + 1];
+  source.corner_edges = &VVVcornerEdgeG;
+  if (object_spans.edges.size() > i + 1) {
+    const std::size_t first_edge = object_spans.edges[i];
+    source.edges = VVVedgeG.span().subspan(first_edge, object_spans.edges[i + 1] - first_edge);
+  }
+  return source;
+}
+
+// Once every object's mesh is filled, the split results' storage goes (the corner coordinates
+// stay for the texture fill, which follows each mesh fill).
+void release_split_if_done() {
+  if (std::find(split_object_written.begin(), split_object_written.end(), false) !=
+      split_object_written.end()) {
+    return;
+  }
+  VVcoG.release();
+  VVVfaceVG.release();
+  VVVfaceUvG.release();
+  VVVedgeG.release();
+  VVVcornerEdgeG.release();
+}
+
+// The vertex bound of faces whose indices are to be derived into edges: one past the largest
+// index, at least the vertex count. False when an index is negative (no edges can join it).
+bool vertex_bound(const FaceLists<std::int32_t>& faces, std::size_t& r_bound) {
+  std::size_t bound = VcoG.size();
+  for (const std::int32_t index : faces.values.span()) {
+    if (index < 0) return false;
+    bound = std::max(bound, static_cast<std::size_t>(index) + 1);
+  }
+  r_bound = bound;
+  return true;
+}
+
+}  // namespace
+
+int fill_mesh_once(host::Mesh* mesh, bool split, int index) {
+  if (split) {
+    if (split_object_ready(index)) {
+      const auto i = static_cast<std::size_t>(index);
+      if (mesh != nullptr) write_geometry(*mesh, split_source(i));
+      split_object_written[i] = true;
+      release_split_if_done();
+    } else if (mesh != nullptr) {
+      write_geometry(*mesh, MeshSource{});  // this object's results are gone (or never were)
+    }
+  } else {
+    if (mesh != nullptr) write_geometry(*mesh, merged_source());
+    release_merged();
+  }
+  bool restart = false;
+  int line = 939;
+  return timing_report("结束", restart, line, u8"重属性1网凸", __FILE__);
+}
+
+void fill_mesh_again(host::Mesh* mesh, bool rebuild_edges, bool write_uv, bool materials,
+                     bool smooth) {
+  (void)materials;  // the library keeps no per-polygon material table to copy
+  std::size_t bound = 0;
+  if (rebuild_edges && vertex_bound(polyVertsG, bound)) {
+    VVedgeG.release();
+    VVcornerEdgeG.release();
+    if (!polyVertsG.empty()) {
+      VVcornerEdgeG.starts = polyVertsG.starts;
+      VVcornerEdgeG.values.size_for_writing(polyVertsG.values.size());
+      EdgeScratch scratch;
+      derive_edges(polyVertsG, 0, polyVertsG.face_count(), bound, VVcornerEdgeG.values.data(),
+                   VVedgeG, scratch);
+    }
+  }
+  if (mesh == nullptr) return;
+  write_geometry(*mesh, merged_source());
+  if (write_uv) set_uv(mesh, nullptr);
+  if (smooth) {
+    for (std::int32_t p = 0; p < mesh->totpoly; ++p) {
+      mesh->mpoly[p].flag = static_cast<std::int8_t>(mesh->mpoly[p].flag | 1);
+    }
+  }
+}
+
+void set_uv(host::Mesh* mesh, const UvTable* table) {
+  if (table != nullptr && table != &VVcornerUvG && !table->empty()) VVcornerUvG = table->clone();
+  // A mesh without a texture layer has nowhere to put coordinates.
+  if (mesh == nullptr || VVcornerUvG.empty() || mesh->totpoly <= 0 || mesh->mloopuv == nullptr) {
+    return;
+  }
+  const std::size_t polygons =
+      std::min(static_cast<std::size_t>(mesh->totpoly), VVcornerUvG.polygon_count());
+  const host::MPoly* mpoly = mesh->mpoly;
+  // Each list takes its polygon's corner count (new entries are zero).
+  bool resize = false;
+  std::vector<std::uint32_t> sizes(polygons);
+  for (std::size_t p = 0; p < polygons; ++p) {
+    sizes[p] = static_cast<std::uint32_t>(std::max(mpoly[p].totloop, 0));
+    resize = resize || sizes[p] != VVcornerUvG.corner_count(p);
+  }
+  if (resize) VVcornerUvG = VVcornerUvG.resized(sizes);
+  host::MLoopUV* mloopuv = mesh->mloopuv;
+  for (std::size_t p = 0; p < polygons; ++p) {
+    host::MLoopUV* out = mloopuv + mpoly[p].loopstart;
+    const std::size_t first = VVcornerUvG.first_corner(p);
+    for (std::size_t c = 0; c < sizes[p]; ++c) {
+      const TexCoord coordinate = VVcornerUvG.corner(first + c);
+      out[c].uv[0] = coordinate.u;
+      out[c].uv[1] = coordinate.v;
+      out[c].flag = static_cast<std::int32_t>(coordinate.third);
+    }
+  }
+}
+
+void set_import_uv(host::Mesh* mesh, bool split, int index) {
+  if (split) {
+    if (index < 0 || static_cast<std::size_t>(index) >= object_spans.object_count() ||
+        VVVcornerUvG.empty()) {
+      return;
+    }
+    const auto i = static_cast<std::size_t>(index);
+    UvTable object = VVVcornerUvG.copy_of(object_spans.faces[i], object_spans.faces[i + 1]);
+    if (!object.empty()) VVcornerUvG = std::move(object);  // the table keeps this object's copy
+    set_uv(mesh, nullptr);
+  } else {
+    set_uv(mesh, &VVcornerUvG);
+    VVcornerUvG.release();
+  }
+}
+
+void get_uv(host::Mesh* mesh, bool triangles) {
+  VVcornerUvG.release();
+  if (mesh == nullptr || mesh->mloopuv == nullptr) return;
+  const std::size_t polygons = static_cast<std::size_t>(std::max(mesh->totpoly, 0));
+  const host::MPoly* mpoly = mesh->mpoly;
+  const host::MLoopUV* mloopuv = mesh->mloopuv;
+  auto read = [&](std::size_t loop) {
+    const host::MLoopUV& entry = mloopuv[loop];
+    return TexCoord{entry.uv[0], entry.uv[1], static_cast<std::uint32_t>(entry.flag)};
+  };
+  auto starts = std::make_shared<FaceStarts>();
+  Table<TexCoord> coords;
+  if (!triangles) {
+    starts->size_for_writing(polygons + 1);
+    std::size_t corners = 0;
+    for (std::size_t p = 0; p < polygons; ++p) {
+      (*starts)[p] = static_cast<std::uint32_t>(corners);
+      corners += static_cast<std::size_t>(std::max(mpoly[p].totloop, 0));
+    }
+    (*starts)[polygons] = static_cast<std::uint32_t>(corners);
+    coords.size_for_writing(corners);
+    polyLoopsG.release();
+    polyLoopsG.starts = starts;
+    polyLoopsG.values.size_for_writing(corners);
+    std::size_t n = 0;
+    for (std::size_t p = 0; p < polygons; ++p) {
+      const auto count = static_cast<std::size_t>(std::max(mpoly[p].totloop, 0));
+      const auto loopstart = static_cast<std::size_t>(mpoly[p].loopstart);
+      for (std::size_t c = 0; c < count; ++c, ++n) {
+        coords[n] = read(loopstart + c);
+        polyLoopsG.values[n] = static_cast<std::int32_t>(n);
+      }
+    }
+  } else {
+    // Fan triangles of each polygon: corners 0, c - 1, c for c from 2 on.
+    std::size_t count = 0;
+    for (std::size_t p = 0; p < polygons; ++p) {
+      count += static_cast<std::size_t>(std::max(mpoly[p].totloop - 2, 0));
+    }
+    starts->size_for_writing(count + 1);
+    for (std::size_t t = 0; t <= count; ++t) (*starts)[t] = static_cast<std::uint32_t>(3 * t);
+    coords.size_for_writing(3 * count);
+    std::size_t n = 0;
+    for (std::size_t p = 0; p < polygons; ++p) {
+      const auto loopstart = static_cast<std::size_t>(mpoly[p].loopstart);
+      for (std::int32_t c = 2; c < mpoly[p].totloop; ++c) {
+        coords[n++] = read(loopstart);
+        coords[n++] = read(loopstart + static_cast<std::size_t>(c) - 1);
+        coords[n++] = read(loopstart + static_cast<std::size_t>(c));
+      }
+    }
+  }
+  VVcornerUvG = UvTable::held(std::move(starts), std::move(coords));
+}
+
+}  // namespace quill::obj

@@ -1,0 +1,273 @@
+// Δ打开obj: the reading pass. Sizes the per-object tables from the scan's counts, then reads
+// the file again and puts every value where its own line belongs: the k-th "v" line of an object
+// is its vertex k, the k-th "vt" line its texture coordinate k, the j-th "f" line its face j,
+// whatever other lines stand between them. The scan's counts bound every write, so a file that
+// changed between the two passes can leave entries unread (they stay at their defaults) but
+// never reach outside a table.
+#include <bit>
+#include <cstdio>
+
+#include "diag/diag.h"
+#include "obj/import.h"
+#include "obj/line_reader.h"
+#include "obj/statements.h"
+#include "obj/tables.h"
+
+namespace quill::obj {
+namespace {
+
+constexpr const char* export_name = u8"Δ打开obj";
+constexpr const char* parser_name = u8"Δ解obj所有行";
+
+std::vector<std::uint32_t> prefix_sums(const std::vector<std::int32_t>& counts, std::size_t n) {
+  std::vector<std::uint32_t> sums(n + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    sums[i + 1] = sums[i] + static_cast<std::uint32_t>(counts[i]);
+  }
+  return sums;
+}
+
+// Up to three numbers of a "v" or "vt" line; a number the line does not give is 0.
+struct Numbers {
+  float value[3] = {0.0F, 0.0F, 0.0F};
+  int count = 0;
+};
+
+Numbers read_numbers(const char* p) {
+  Numbers numbers;
+  for (int k = 0; k < 3; ++k) {
+    p = skip_blanks(p);
+    if (is_stop(*p)) break;
+    numbers.value[k] = parse_float(p);
+    numbers.count = k + 1;
+  }
+  return numbers;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::size_t objects);
+  void run(LineReader& lines);
+  void fill_unread();
+
+ private:
+  void vertex(const char* rest);
+  void texture(const char* rest);
+  void face(const char* rest);
+  // The object a "vt" or "f" line belongs to: the current one, or the first for lines before
+  // the first "v" line (as the scan held them); none when the file has no object.
+  std::size_t owner() const { return ξ物G < 0 ? 0 : static_cast<std::size_t>(ξ物G); }
+
+  std::size_t objects_;
+  std::vector<std::uint32_t> vert_next_;
+  std::vector<std::uint32_t> uv_next_;
+  std::vector<std::uint32_t> face_next_;
+  std::vector<std::uint8_t> texture_mode_;  // faces carry texture indices
+  std::vector<std::uint8_t> plain_mode_;    // faces carry neither texture nor normal indices
+  const char* plain_banner_ = nullptr;
+};
+
+Parser::Parser(std::size_t objects)
+    : objects_(objects),
+      vert_next_(object_spans.verts.begin(), object_spans.verts.end() - 1),
+      uv_next_(object_spans.uvs.begin(), object_spans.uvs.end() - 1),
+      face_next_(object_spans.faces.begin(), object_spans.faces.end() - 1),
+      texture_mode_(objects),
+      plain_mode_(objects) {
+  for (std::size_t i = 0; i < objects; ++i) {
+    const bool texture = VB物序b有uvG.get(static_cast<int>(i));
+    const bool normal = VB物序b有法线G.get(static_cast<int>(i));
+    texture_mode_[i] = texture;
+    plain_mode_[i] = !texture && !normal;
+  }
+  // The banner every plain face prints, converted once.
+  static std::string converted;
+  const char* ansi = utf8_to_ansi(u8"Δ读F卝1行无uv");
+  converted = ansi != nullptr ? ansi : "";
+  plain_banner_ = converted.c_str();
+}
+
+void Parser::vertex(const char* rest) {
+  if (bNewObjAtVG) {
+    bNewObjAtVG = false;
+    if (!b第1次遇vG) {
+      ++ξ物G;
+      b第1次遇vG = true;
+      ξ点G = 0;
+      ξ面G = 0;
+    }
+  }
+  const auto object = static_cast<std::size_t>(ξ物G);
+  if (object >= objects_) return;
+  std::uint32_t& next = vert_next_[object];
+  if (next == object_spans.verts[object + 1]) return;
+  const Numbers numbers = read_numbers(rest);
+  VVcoG[next++] = Vec3{numbers.value[0], numbers.value[1], numbers.value[2]};
+  ++ξ点G;
+}
+
+void Parser::texture(const char* rest) {
+  const std::size_t object = owner();
+  if (object >= objects_) return;
+  if (bVblockG && ViUvPendingG[object] == 1) ViUvPendingG[object] = 0;
+  std::uint32_t& next = uv_next_[object];
+  if (next == object_spans.uvs[object + 1]) return;
+  const Numbers numbers = read_numbers(rest);
+  // A line of two numbers has no third: it stores 0 (the third value reaches the host as the
+  // loop's texture flag word, so it must not be a leftover of another line).
+  const std::uint32_t third = numbers.count == 3 ? std::bit_cast<std::uint32_t>(numbers.value[2]) : 0;
+  (*VVuvG)[next++] = TexCoord{numbers.value[0], numbers.value[1], third};
+}
+
+void Parser::face(const char* rest) {
+  b第1次遇vG = false;
+  bNewObjAtVG = true;
+  const std::size_t object = owner();
+  if (object >= objects_) return;
+  std::uint32_t& next = face_next_[object];
+  if (next == object_spans.faces[object + 1]) return;
+  const std::size_t f = next++;
+  ++ξ面G;
+  const bool texture = texture_mode_[object] != 0;
+  if (plain_mode_[object] != 0) console_print("『『『 %s \n", plain_banner_);
+
+  const FaceStarts& starts = *VVVfaceVG.starts;
+  const std::size_t first = starts[f];
+  const std::size_t corners = starts[f + 1] - first;
+  std::int32_t* vertex_out = VVVfaceVG.values.data() + first;
+  std::int32_t* texture_out = VVVfaceUvG.values.data() + first;
+  const char* p = rest;
+  std::size_t c = 0;
+  for (; c < corners; ++c) {
+    p = skip_blanks(p);
+    if (is_stop(*p)) break;
+    vertex_out[c] = parse_index(p);
+    std::int32_t texture_index = -1;
+    if (*p == '/') {
+      ++p;
+      if (texture) {
+        texture_index = parse_index(p);
+      } else {
+        p = skip_corner_part(p);
+      }
+    }
+    texture_out[c] = texture_index;
+    p = skip_field(p);  // a normal index, or anything else the corner holds
+  }
+  for (; c < corners; ++c) {
+    vertex_out[c] = -1;
+    texture_out[c] = -1;
+  }
+}
+
+void Parser::run(LineReader& lines) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  while (lines.next(begin, end)) {
+    const ClassifiedLine line = classify(begin);
+    switch (line.kind) {
+      case Statement::vertex:
+        vertex(line.rest);
+        break;
+      case Statement::texture:
+        texture(line.rest);
+        break;
+      case Statement::face:
+        face(line.rest);
+        break;
+      case Statement::object_name:
+      case Statement::group_name:
+      case Statement::other:
+        break;
+    }
+  }
+}
+
+// Entries the file did not supply: positions and coordinates (0, 0, 0), corners -1.
+void Parser::fill_unread() {
+  for (std::size_t i = 0; i < objects_; ++i) {
+    for (std::uint32_t k = vert_next_[i]; k < object_spans.verts[i + 1]; ++k) VVcoG[k] = Vec3{};
+    for (std::uint32_t k = uv_next_[i]; k < object_spans.uvs[i + 1]; ++k) {
+      (*VVuvG)[k] = TexCoord{0.0F, 0.0F, 0};
+    }
+    const FaceStarts& starts = *VVVfaceVG.starts;
+    for (std::size_t c = starts[face_next_[i]]; c < starts[object_spans.faces[i + 1]]; ++c) {
+      VVVfaceVG.values[c] = -1;
+      VVVfaceUvG.values[c] = -1;
+    }
+  }
+}
+
+// Sizes the per-object tables for `objects` objects from the scan's counts.
+void size_tables(std::size_t objects) {
+  object_spans.verts = prefix_sums(Q物序i点数G, objects);
+  object_spans.uvs = prefix_sums(QvtNumG, objects);
+  object_spans.faces.assign(objects + 1, 0);
+  for (std::size_t i = 0; i < objects; ++i) {
+    object_spans.faces[i] = QQcornerNumG.object_first_face[i];
+  }
+  object_spans.faces[objects] =
+      objects > 0 ? object_spans.faces[objects - 1] + static_cast<std::uint32_t>(QfaceNumG[objects - 1])
+                  : 0;
+  object_spans.edges.clear();
+
+  VVcoG.size_for_writing(object_spans.verts[objects]);
+  // A fresh coordinate table: texture tables of an earlier import may still refer to the old one.
+  VVuvG = std::make_shared<Table<TexCoord>>();
+  VVuvG->size_for_writing(object_spans.uvs[objects]);
+
+  // The face tables share the scan's face starts, cut to the faces of the objects read.
+  std::shared_ptr<FaceStarts> starts = QQcornerNumG.starts;
+  if (starts == nullptr || starts->size() < object_spans.faces[objects] + 1u) {
+    starts = std::make_shared<FaceStarts>();
+    starts->size_to(1, 0);
+    object_spans.faces.assign(objects + 1, 0);
+  }
+  const std::size_t corners = (*starts)[object_spans.faces[objects]];
+  VVVfaceVG.starts = starts;
+  VVVfaceVG.values.size_for_writing(corners);
+  VVVfaceUvG.starts = starts;
+  VVVfaceUvG.values.size_for_writing(corners);
+  VVVcornerUvG.release();
+  ViUvPendingG.assign(objects, 1);
+}
+
+}  // namespace
+
+int read_file(const char* path, std::size_t block_bytes) {
+  const char* name = utf8_to_ansi(export_name);
+  console_print("『『『 %s ,ξ物G=%d,ξ点G=%d,ξ面G=%d\n", name != nullptr ? name : "", ξ物G, ξ点G,
+                ξ面G);
+  std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (file == nullptr) return 0;
+  // The objects the scan found, as far as its counts still describe them (a conversion clears
+  // them, so reading again after one finds nothing to read).
+  std::size_t objects = static_cast<std::size_t>(ξ物G + 1);
+  for (const std::size_t known : {Q物序i点数G.size(), QvtNumG.size(), QfaceNumG.size(),
+                                  QQcornerNumG.object_count()}) {
+    if (known < objects) objects = known;
+  }
+  size_tables(objects);
+  ξ面G = 0;
+  ξ点G = 0;
+  ξ物G = -1;
+  b第1次遇vG = false;
+  bNewObjAtVG = true;
+
+  const char* parser = utf8_to_ansi(parser_name);
+  console_print("『『『 %s  , ξ物G=%d ,b第1次遇vG=%d\n", parser != nullptr ? parser : "", ξ物G,
+                b第1次遇vG);
+  {
+    Parser pass(objects);
+    LineReader lines(file, block_bytes);
+    pass.run(lines);
+    pass.fill_unread();
+  }
+  banner_exit(parser_name);
+  std::fclose(file);
+  bool restart = false;
+  int line = 662;
+  return timing_report(" ", restart, line, export_name, __FILE__);
+}
+
+}  // namespace quill::obj

@@ -1,0 +1,288 @@
+// iΔobj点数: the counting scan. Reads the file once, keeps no geometry, and leaves per object the
+// counts of "v", "vt" and "f" lines and the corner count of every face, so that the reading pass
+// can size every table before it parses a number. Also finds the file's layout flags, the
+// corner format of each object's first face and the "o" and "g" names.
+#include <climits>
+#include <cstdio>
+
+#include "diag/diag.h"
+#include "diag/dump.h"
+#include "obj/import.h"
+#include "obj/line_reader.h"
+#include "obj/statements.h"
+#include "obj/tables.h"
+
+namespace quill::obj {
+namespace {
+
+constexpr const char* export_name = u8"iΔobj点数";
+
+// Corners of a face line: its fields, separated by any run of blanks; a comment ends the line.
+std::uint32_t count_corners(const char* p) {
+  std::uint32_t corners = 0;
+  bool in_blank = true;
+  for (;; ++p) {
+    const CharClass k = char_class(*p);
+    if (k == CharClass::stop) break;
+    const bool blank = k == CharClass::blank;
+    corners += static_cast<std::uint32_t>(in_blank && !blank);
+    in_blank = blank;
+  }
+  return corners;
+}
+
+// The corner format of an object's first face: texture indices (v/vt, v/vt/vn) and normal
+// indices (v//vn, v/vt/vn). Looks along the line up to the first texture reference.
+struct CornerMarks {
+  bool texture = false;
+  bool normal = false;
+};
+
+CornerMarks probe_corner_format(const char* p) {
+  CornerMarks marks;
+  for (; !is_stop(*p); ++p) {
+    if (*p != '/') continue;
+    if (p[1] == '/') {
+      marks.normal = true;
+      ++p;
+      continue;
+    }
+    marks.texture = true;
+    p = skip_corner_part(p + 1);
+    if (*p == '/') marks.normal = true;
+    break;
+  }
+  return marks;
+}
+
+// What the scan gathers per object besides the tables it fills directly.
+struct ObjectNotes {
+  std::vector<std::uint8_t> texture;
+  std::vector<std::uint8_t> normal;
+  std::vector<std::uint8_t> probed;
+  std::vector<std::string> groups;
+};
+
+// Statements before the first "v" line have no object yet. Texture coordinates and faces met
+// there are held for the first object, as if they stood right after its first vertex line (an
+// OBJ file may list its "vt" lines before its "v" lines, and faces that index from the file's
+// start stay right); a group name met there names the first object. A file without any "v" line
+// drops them: it has no object to give them to.
+struct HeldForFirstObject {
+  std::int32_t textures = 0;
+  std::int32_t faces = 0;
+  bool probed = false;
+  bool texture = false;
+  bool normal = false;
+  bool has_group = false;
+  std::string group;
+};
+
+class Scan {
+ public:
+  void run(LineReader& lines);
+  ObjectNotes notes;
+
+ private:
+  void begin_object();
+  void layout_probe(const char* begin, const char* end);
+  void face(const char* rest);
+
+  HeldForFirstObject held_;
+  FaceStarts* starts_ = nullptr;
+  bool o_came_first_ = false;
+  bool g_came_first_ = false;
+  int probe_state_ = 0;  // 0: looking for the first "v " line, 1: at the line after it, 2: done
+};
+
+void Scan::begin_object() {
+  ++ξ物G;
+  b第1次遇vG = true;
+  ξ点G = 0;
+  const bool first = ξ物G == 0;
+  ξ面G = first ? held_.faces : 0;
+  Q物序i点数G.push_back(0);
+  QvtNumG.push_back(first ? held_.textures : 0);
+  QfaceNumG.push_back(first ? held_.faces : 0);
+  QQcornerNumG.object_first_face.push_back(
+      first ? 0 : static_cast<std::uint32_t>(starts_->size() - 1));
+  notes.texture.push_back(first && held_.texture);
+  notes.normal.push_back(first && held_.normal);
+  notes.probed.push_back(first && held_.probed);
+  if (!bGroupIsObjG) notes.groups.push_back(first && held_.has_group ? held_.group : std::string());
+}
+
+// The layout flags: whether the first "v " line holds more than 5 blanks, and whether the line
+// after it is again a "v " line (vertices kept in one block) or another "v…" line.
+void Scan::layout_probe(const char* begin, const char* end) {
+  if (probe_state_ == 1) {
+    if (begin[0] == 'v') {
+      bVblockG = begin[1] == ' ';
+      probe_state_ = 2;
+      return;
+    }
+    probe_state_ = 0;
+  }
+  if (probe_state_ == 0 && begin[0] == 'v' && begin[1] == ' ') {
+    int blanks = 0;
+    for (const char* p = begin + 1; p < end; ++p) blanks += *p == ' ';
+    bWideVG = blanks > 5;
+    probe_state_ = 1;
+  }
+}
+
+void Scan::face(const char* rest) {
+  b第1次遇vG = false;
+  bNewObjAtVG = true;
+  const bool held = ξ物G < 0;
+  const auto object = static_cast<std::size_t>(ξ物G);
+  if (!(held ? held_.probed : notes.probed[object] != 0)) {
+    const char* first = skip_blanks(rest);
+    const char c = *first == '#' ? '\n' : *first;
+    if (!b是负索引G) b是负索引G = c == '-';
+    watch_line("\"0\"◆", {WatchValue::of_char("c", c), WatchValue::of_int("b是负索引G", b是负索引G)},
+               188, __FILE__);
+    const CornerMarks marks = probe_corner_format(first);
+    if (held) {
+      held_.probed = true;
+      held_.texture = marks.texture;
+      held_.normal = marks.normal;
+    } else {
+      notes.probed[object] = 1;
+      notes.texture[object] = marks.texture;
+      notes.normal[object] = marks.normal;
+    }
+  }
+  // The host holds at most INT32_MAX loops; faces past that total are not counted (the reading
+  // pass then finds no slot for them and passes over them).
+  const std::uint32_t corners = count_corners(rest);
+  const std::uint32_t total = (*starts_)[starts_->size() - 1];
+  if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) return;
+  starts_->push_back(total + corners);
+  if (held) {
+    ++held_.faces;
+  } else {
+    ++QfaceNumG[object];
+  }
+  ++ξ面G;
+  ++iFaceTotalG;
+}
+
+void Scan::run(LineReader& lines) {
+  QQcornerNumG.starts = std::make_shared<FaceStarts>();
+  starts_ = QQcornerNumG.starts.get();
+  starts_->push_back(0);
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  while (lines.next(begin, end)) {
+    if (probe_state_ != 2) layout_probe(begin, end);
+    const ClassifiedLine line = classify(begin);
+    switch (line.kind) {
+      case Statement::vertex:
+        if (bNewObjAtVG) {
+          bNewObjAtVG = false;
+          if (!b第1次遇vG) begin_object();
+        }
+        if (iVertTotalG < INT32_MAX) {
+          ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
+          ++iVertTotalG;
+        }
+        break;
+      case Statement::texture:
+        if (ξ物G < 0) {
+          ++held_.textures;
+        } else {
+          std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
+          if (count < INT32_MAX) ++count;
+        }
+        break;
+      case Statement::object_name:
+        if (!g_came_first_) o_came_first_ = true;
+        QsObjNameG.push_back(name_text(line.rest, end));
+        break;
+      case Statement::group_name:
+        if (!o_came_first_) {
+          bGroupIsObjG = true;
+          g_came_first_ = true;
+        }
+        if (bGroupIsObjG) {
+          notes.groups.push_back(name_text(line.rest, end));
+        } else if (ξ物G < 0) {
+          held_.has_group = true;
+          held_.group = name_text(line.rest, end);
+        } else {
+          notes.groups[static_cast<std::size_t>(ξ物G)] = name_text(line.rest, end);
+        }
+        break;
+      case Statement::face:
+        face(line.rest);
+        break;
+      case Statement::other:
+        break;
+    }
+  }
+}
+
+// Everything a scan starts from. The negative-index flag is reset too: it describes one file,
+// and a flag left over from an earlier file would turn this file's positive indices around.
+void reset_tables() {
+  ξ物G = -1;
+  ξ点G = 0;
+  ξ面G = 0;
+  iVertTotalG = 0;
+  iFaceTotalG = 0;
+  Q物序i点数G.clear();
+  QvtNumG.clear();
+  QfaceNumG.clear();
+  QQcornerNumG.clear();
+  QsObjNameG.clear();
+  V物序str组G.clear();
+  VB物序b有uvG.clear();
+  VB物序b有法线G.clear();
+  VVVfaceVG.release();
+  VVVfaceUvG.release();
+  VVVcornerUvG.release();
+  VVVedgeG.release();
+  VVVcornerEdgeG.release();
+  split_object_written.clear();
+  bWideVG = false;
+  b第1次遇vG = false;
+  bGroupIsObjG = false;
+  bNewObjAtVG = true;
+  bVblockG = true;
+  b是负索引G = false;
+}
+
+}  // namespace
+
+int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t block_bytes) {
+  banner_enter(export_name);
+  bool restart = true;
+  int line = 51;
+  timing_report("开始", restart, line, export_name, __FILE__);
+  file检测后缀(path, {".obj", ".OBJ"});
+  std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (file == nullptr) return 0;
+  reset_tables();
+  Scan scan;
+  {
+    LineReader lines(file, block_bytes);
+    scan.run(lines);
+  }
+  const int objects = ξ物G + 1;
+  if (r_objects != nullptr) *r_objects = split ? objects : 1;
+  VB物序b有uvG.resize(objects);
+  VB物序b有法线G.resize(objects);
+  for (int i = 0; i < objects; ++i) {
+    VB物序b有uvG.set(i, scan.notes.texture[static_cast<std::size_t>(i)] != 0);
+    VB物序b有法线G.set(i, scan.notes.normal[static_cast<std::size_t>(i)] != 0);
+  }
+  V物序str组G = std::move(scan.notes.groups);
+  dump_deque("Q物序i点数G", std::span<const int>(Q物序i点数G), -1, -1, false, 268, __FILE__);
+  dump_vector("V物序str组G", V物序str组G, -1, -1, false, 268, __FILE__);
+  std::fclose(file);
+  banner_exit(export_name);
+  return 1;
+}
+
+}  // namespace quill::obj

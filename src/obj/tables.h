@@ -1,0 +1,170 @@
+// The import's process-wide tables. One import runs at a time as a chain of exports (count, read,
+// convert, fill); nothing passes between them but these tables, so each step finds its input in
+// what the previous one left. They keep the names the system has always used for them (the kind
+// prefix: Q/V per-object list, VB bool array, i/b scalar, G a process-wide variable); their
+// storage is flat: every per-object table is one allocation over all objects, object i owning the
+// range that `object_spans` gives, and every per-face table is one value table found through face
+// starts. Used from the host's main thread only, unguarded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diag/named_bool.h"
+#include "obj/table.h"
+
+namespace quill::obj {
+
+// A position as read (x, y, z).
+struct Vec3 {
+  float x;
+  float y;
+  float z;
+};
+
+// A texture coordinate: u, v and the 32 bits of the third value, which reach the host unchanged
+// as the loop's texture flag word.
+struct TexCoord {
+  float u;
+  float v;
+  std::uint32_t third;
+};
+
+// An edge as the two vertex indices of the corner where it was first met.
+struct Edge {
+  std::int32_t v1;
+  std::int32_t v2;
+};
+
+// Texture coordinates per polygon corner (the type of VVcornerUvG and of each object's part of
+// VVVcornerUvG). Two forms with the same contents: after an import each corner holds an index
+// into a shared coordinate table (-1 for the coordinate (0, 0, 0)), four bytes a corner; a table
+// read from a mesh or resized holds the coordinates themselves.
+class UvTable {
+ public:
+  UvTable() = default;
+  static UvTable indexed(std::shared_ptr<FaceStarts> starts, Table<std::int32_t> indices,
+                         std::shared_ptr<const Table<TexCoord>> source);
+  static UvTable held(std::shared_ptr<FaceStarts> starts, Table<TexCoord> coords);
+
+  std::size_t polygon_count() const {
+    return starts_ != nullptr && starts_->size() > 0 ? starts_->size() - 1 : 0;
+  }
+  bool empty() const { return polygon_count() == 0; }
+  std::size_t first_corner(std::size_t polygon) const { return (*starts_)[polygon]; }
+  std::size_t corner_count(std::size_t polygon) const {
+    return (*starts_)[polygon + 1] - (*starts_)[polygon];
+  }
+  // Coordinate of corner `k`, counted over all polygons.
+  TexCoord corner(std::size_t k) const {
+    if (source_ != nullptr) {
+      const std::int32_t index = indices_[k];
+      return index < 0 ? TexCoord{0.0F, 0.0F, 0} : (*source_)[static_cast<std::size_t>(index)];
+    }
+    return coords_[k];
+  }
+  TexCoord at(std::size_t polygon, std::size_t c) const { return corner(first_corner(polygon) + c); }
+
+  // A self-contained copy of polygons [first, end).
+  UvTable copy_of(std::size_t first, std::size_t end) const;
+  UvTable clone() const { return copy_of(0, polygon_count()); }
+  // A copy whose polygon p has sizes[p] corners for p below sizes.size() (entries beyond a
+  // polygon's old corners are (0, 0, 0), entries beyond the new size are dropped); later polygons
+  // keep theirs.
+  UvTable resized(const std::vector<std::uint32_t>& sizes) const;
+  void release();
+
+  bool is_indexed() const { return source_ != nullptr; }
+
+ private:
+  std::shared_ptr<FaceStarts> starts_;
+  Table<std::int32_t> indices_;                  // indexed form
+  std::shared_ptr<const Table<TexCoord>> source_;  // indexed form
+  Table<TexCoord> coords_;                         // held form
+};
+
+// Where each object's entries lie in the flat per-object tables: object i owns [x[i], x[i + 1])
+// of each, for vertices, texture coordinates, faces and (after a split conversion) edges.
+struct ObjectSpans {
+  std::vector<std::uint32_t> verts;
+  std::vector<std::uint32_t> uvs;
+  std::vector<std::uint32_t> faces;
+  std::vector<std::uint32_t> edges;
+  std::size_t object_count() const { return verts.empty() ? 0 : verts.size() - 1; }
+  void clear() {
+    verts.clear();
+    uvs.clear();
+    faces.clear();
+    edges.clear();
+  }
+};
+
+// Corner counts per face of each object, as the scan found them: face starts over all faces of
+// the file (file order is object order) and each object's first face.
+struct CornerCounts {
+  std::shared_ptr<FaceStarts> starts;
+  std::vector<std::uint32_t> object_first_face;  // one entry per object
+
+  // Corner count of face j of object i.
+  std::uint32_t count(std::size_t i, std::size_t j) const {
+    const std::size_t f = object_first_face[i] + j;
+    return (*starts)[f + 1] - (*starts)[f];
+  }
+  std::size_t object_count() const { return object_first_face.size(); }
+  void clear() {
+    starts.reset();
+    object_first_face.clear();
+  }
+};
+
+// ---- Counters and flags ----------------------------------------------------------------------
+extern int ξ物G;           // index of the current object; -1 before the first
+extern int ξ点G;           // vertices read so far in the current object
+extern int ξ面G;           // faces read so far in the current object
+extern int iVertTotalG;    // "v" lines of the whole file
+extern int iFaceTotalG;    // "f" lines of the whole file
+extern bool b第1次遇vG;    // a vertex block is open
+extern bool bNewObjAtVG;   // the next "v" line starts a new object
+extern bool bGroupIsObjG;  // a "g" line came before any "o" line: group names name the objects
+extern bool bVblockG;      // the file keeps an object's "v" lines together
+extern bool bWideVG;       // the first "v" line holds more than 5 blanks
+extern bool b是负索引G;    // faces use negative (relative) indices
+
+// ---- Per-object counts (scan) ------------------------------------------------------------------
+extern std::vector<std::int32_t> Q物序i点数G;  // "v" lines per object
+extern std::vector<std::int32_t> QvtNumG;      // "vt" lines per object
+extern std::vector<std::int32_t> QfaceNumG;    // "f" lines per object
+extern CornerCounts QQcornerNumG;              // corner count per face per object
+extern 卍Bool VB物序b有uvG;                    // the object's faces carry texture indices
+extern 卍Bool VB物序b有法线G;                  // the object's faces carry normal indices
+
+// ---- Names ------------------------------------------------------------------------------------
+extern std::vector<std::string> QsObjNameG;   // text of every "o" line, in file order
+extern std::vector<std::string> V物序str组G;  // group name per object (console dump only)
+
+// ---- Per-object geometry (read; converted in place) -------------------------------------------
+extern ObjectSpans object_spans;
+extern Table<Vec3> VVcoG;                           // positions of all objects
+extern std::shared_ptr<Table<TexCoord>> VVuvG;      // texture coordinates of all objects
+extern FaceLists<std::int32_t> VVVfaceVG;           // stored vertex index per corner (-1: none)
+extern FaceLists<std::int32_t> VVVfaceUvG;          // stored texture index per corner (-1: none)
+extern UvTable VVVcornerUvG;                        // corner coordinates (split conversion)
+extern std::vector<std::int32_t> ViUvPendingG;      // 1 while the object's "vt" block is unread
+
+// ---- Split results ----------------------------------------------------------------------------
+extern Table<Edge> VVVedgeG;                        // edges of all objects, local indices
+extern FaceLists<std::int32_t> VVVcornerEdgeG;      // edge per corner, local to its object
+extern std::vector<bool> split_object_written;      // the fill released this object's results
+
+// ---- Merged results ---------------------------------------------------------------------------
+extern Table<Vec3> VcoG;
+extern FaceLists<std::int32_t> polyVertsG;   // vertex indices per polygon (shared with the
+                                             // polygon-list build of the mesh queries)
+extern FaceLists<std::int32_t> VVcornerEdgeG;
+extern Table<Edge> VVedgeG;
+extern UvTable VVcornerUvG;                  // also the exchange table of SetUV and GetUV
+extern FaceLists<std::int32_t> polyLoopsG;   // running loop number per corner (GetUV)
+
+}  // namespace quill::obj
