@@ -1,7 +1,8 @@
 // The Windows build in code page 936: fixed texts compiled to GBK bytes, u8"" texts kept UTF-8,
 // and the conversions of host names giving the exact GBK bytes, with the 511-byte limit met by
 // Chinese text long before the 511-unit one. The run sets the process's locale to zh_CN.UTF-8;
-// every test first checks that both code pages really are 936.
+// every test first checks that both code pages really are 936. A second run in the Western code
+// pages checks that the ANSI and OEM targets are not confused.
 #ifdef _WIN32
 
 #include <windows.h>
@@ -101,6 +102,33 @@ TEST_F(CodePage936, ByteLimitFallsAtFiveHundredElevenGbkBytes) {
   EXPECT_EQ(utf8_to_ansi(too_long.c_str()), nullptr);
   ASSERT_EQ(recording.boxes.size(), 1u);
   EXPECT_EQ(recording.boxes[0].caption, "!!!★ s巜wcharU 511 ＜ len");
+}
+
+// The Western code pages (ANSI 1252, OEM 437) differ from each other, so a run in them shows that
+// each narrow target goes to its own code page. Run by the quill_tests_cp1252 test.
+class CodePage1252 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetACP(), 1252u) << "run with LC_ALL=C.UTF-8 for the ANSI code page 1252";
+    ASSERT_EQ(GetOEMCP(), 437u) << "run with LC_ALL=C.UTF-8 for the OEM code page 437";
+  }
+};
+
+TEST_F(CodePage1252, AnsiAndOemTargetsUseTheirOwnCodePage) {
+  platform::Platform& native = platform::native();
+  const char16_t e_acute[] = u"\u00E9";
+  char byte = 0;
+  ASSERT_EQ(native.utf16_to_narrow(platform::CodePage::ansi, e_acute, 1, &byte, 1), 1);
+  EXPECT_EQ(static_cast<unsigned char>(byte), 0xE9);
+  ASSERT_EQ(native.utf16_to_narrow(platform::CodePage::oem, e_acute, 1, &byte, 1), 1);
+  EXPECT_EQ(static_cast<unsigned char>(byte), 0x82);
+
+  ScopedRecordingPlatform recording;
+  EXPECT_EQ(bytes_of(utf8_to_ansi(u8"Caf\u00E9")), "Caf\xE9");
+  EXPECT_EQ(utf8_to_oem_string(u8"Caf\u00E9"), "Caf\x82");
+  // What the code page cannot hold becomes its default character.
+  EXPECT_EQ(bytes_of(utf8_to_ansi(u8"\u4E2D")), "?");
+  EXPECT_TRUE(recording.boxes.empty());
 }
 
 }  // namespace

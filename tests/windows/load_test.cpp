@@ -8,10 +8,13 @@
 // DLL that needs a runtime DLL of the build machine, or an export table whose names are not UTF-8,
 // fails here as it would in the host.
 //
-// Exit code 0 when all is well; every failure is printed.
+// Usage: quill_load_test [CODE_PAGE]: with a code page, the process's ANSI code page must be that
+// one (the test is registered once per code page the add-on meets). Exit code 0 when all is well;
+// every failure is printed.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -65,7 +68,12 @@ bool is_ascii(const char* text) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::printf("ANSI code page %u\n", GetACP());
+  if (argc > 1 && GetACP() != std::strtoul(argv[1], nullptr, 10)) {
+    fail("the process does not run in the code page asked for: ", argv[1]);
+    return 1;
+  }
   const std::wstring built = folder_of(module_path(nullptr)) + L"\\quill64.dll";
   wchar_t temp[MAX_PATH + 1];
   const DWORD temp_length = GetTempPathW(MAX_PATH + 1, temp);
