@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -27,13 +29,20 @@ struct ObjectSpan {
 
 struct Statements {
   std::vector<ObjectSpan> objects;
-  std::vector<std::string> object_names;  // "o" lines in file order
-  std::vector<int> face_object;  // per face of three or more corners: its object, -1 before any
+  std::vector<float> texcoord_w;  // third number of every texture line (LoadObj keeps only two)
+  std::vector<int> face_object;  // per face of three or more corners: its object
   std::vector<int> face_corners;
+  std::vector<std::vector<tinyobj::index_t>> face_raw;  // its indices as written (1-based, signed)
+  bool negative_indices = false;  // some object's first face begins with a negative index
+  int short_faces = 0;             // faces of one or two corners
   bool new_object_at_vertex = true;
   int vertices = 0;
   int texcoords = 0;
   int texcoords_before_objects = 0;
+  // Faces before the first vertex line are held for the first object, and the first of them is
+  // the face whose corners decide whether that object has texture coordinates.
+  bool probed_before_objects = false;
+  bool textured_before_objects = false;
 };
 
 void on_vertex(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t) {
@@ -47,6 +56,8 @@ void on_vertex(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, ti
     if (s.objects.empty()) {
       span.first_texcoord = 0;
       span.texcoord_count = s.texcoords_before_objects;
+      span.probed = s.probed_before_objects;
+      span.textured = s.textured_before_objects;
     }
     s.objects.push_back(span);
     s.new_object_at_vertex = false;
@@ -55,8 +66,9 @@ void on_vertex(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, ti
   ++s.vertices;
 }
 
-void on_texcoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t) {
+void on_texcoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t w) {
   auto& s = *static_cast<Statements*>(data);
+  s.texcoord_w.push_back(w);
   if (s.objects.empty()) {
     ++s.texcoords_before_objects;
   } else {
@@ -68,21 +80,26 @@ void on_texcoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t) 
 void on_face(void* data, tinyobj::index_t* indices, int count) {
   auto& s = *static_cast<Statements*>(data);
   s.new_object_at_vertex = true;
-  const int object = static_cast<int>(s.objects.size()) - 1;
-  if (object >= 0 && !s.objects.back().probed) {
+  const bool has_texture = std::any_of(indices, indices + count,
+                                       [](const tinyobj::index_t& i) { return i.texcoord_index != 0; });
+  bool first_face = false;
+  if (s.objects.empty()) {
+    first_face = !s.probed_before_objects;
+    if (first_face) s.textured_before_objects = has_texture;
+    s.probed_before_objects = true;
+  } else if (!s.objects.back().probed) {
+    first_face = true;
     s.objects.back().probed = true;
-    for (int c = 0; c < count; ++c) {
-      if (indices[c].texcoord_index != 0) s.objects.back().textured = true;
-    }
+    s.objects.back().textured = has_texture;
   }
+  if (first_face && count > 0 && indices[0].vertex_index < 0) s.negative_indices = true;
+  const int object = std::max(static_cast<int>(s.objects.size()) - 1, 0);
+  if (count < 3) ++s.short_faces;
   if (count >= 3) {
     s.face_object.push_back(object);
     s.face_corners.push_back(count);
+    s.face_raw.emplace_back(indices, indices + count);
   }
-}
-
-void on_object(void* data, const char* name) {
-  static_cast<Statements*>(data)->object_names.emplace_back(name);
 }
 
 bool read_statements(const std::string& path, Statements& statements) {
@@ -92,9 +109,25 @@ bool read_statements(const std::string& path, Statements& statements) {
   callback.vertex_cb = on_vertex;
   callback.texcoord_cb = on_texcoord;
   callback.index_cb = on_face;
-  callback.object_cb = on_object;
   std::string warn, err;
   return tinyobj::LoadObjWithCallback(in, callback, &statements, nullptr, &warn, &err);
+}
+
+// The text after the letter of every line that begins with 'o' (the system's name lines: the
+// first character of a line selects its statement), after a byte-order mark at the file's start.
+std::vector<std::string> name_lines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text[start] == 'o') names.push_back(text.substr(start + 1, end - start - 1));
+    start = end + 1;
+  }
+  return names;
 }
 
 struct Corner {
@@ -210,14 +243,49 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
         static_cast<std::size_t>(t) * 2 + 1 < attrib.texcoords.size()) {
       out.u = attrib.texcoords[2 * static_cast<std::size_t>(t)];
       out.v = attrib.texcoords[2 * static_cast<std::size_t>(t) + 1];
-      if (static_cast<std::size_t>(t) < attrib.texcoord_ws.size()) {
-        out.w = attrib.texcoord_ws[static_cast<std::size_t>(t)];
+      if (static_cast<std::size_t>(t) < statements.texcoord_w.size()) {
+        out.w = statements.texcoord_w[static_cast<std::size_t>(t)];
       }
     }
     return out;
   };
 
+  // Indices as the system resolves them: the sign of each object's first face decides how the
+  // whole file is read. With negative indices every index counts back from the end of its
+  // object's own vertex or texture list; otherwise the sign is dropped and indices count from
+  // the start of the file. For files that keep to one sign this is tinyobjloader's resolution.
+  int sign_rule_faces = 0;
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const auto object = static_cast<std::size_t>(statements.face_object[f]);
+    if (object >= statements.objects.size()) continue;
+    const ObjectSpan& span = statements.objects[object];
+    bool differs = false;
+    for (std::size_t c = 0; c < faces[f].size(); ++c) {
+      const tinyobj::index_t& raw = statements.face_raw[f][c];
+      const int v = std::abs(raw.vertex_index);
+      const int t = std::abs(raw.texcoord_index);
+      Corner system{v - 1, t == 0 ? -1 : t - 1};
+      if (statements.negative_indices) {
+        system.vertex = span.first_vertex + span.vertex_count - v;
+        if (t != 0) system.texcoord = span.first_texcoord + span.texcoord_count - t;
+      }
+      if (system.vertex != faces[f][c].vertex ||
+          (system.texcoord != faces[f][c].texcoord && span.textured)) {
+        differs = true;
+      }
+      faces[f][c] = system;
+    }
+    if (differs) ++sign_rule_faces;
+  }
+  if (sign_rule_faces > 0) {
+    expected.message = std::to_string(sign_rule_faces) +
+                       " faces mix index signs: the system reads every index of the file by the "
+                       "sign of the objects' first faces, tinyobjloader each by its own sign";
+  }
+
   expected.objects = static_cast<int>(statements.objects.size());
+  expected.dropped_faces = statements.short_faces;
+  const std::vector<std::string> names = name_lines(path);
   const std::size_t mesh_count = options.split ? statements.objects.size() : 1;
   for (std::size_t m = 0; m < mesh_count; ++m) {
     ExpectedMesh mesh;
@@ -235,8 +303,8 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
     for (std::size_t f = 0; f < faces.size(); ++f) {
       const int object = statements.face_object[f];
       if (options.split && object != static_cast<int>(m)) continue;
-      if (object < 0) {
-        ++expected.dropped_faces;  // before the first vertex line: no mesh holds it
+      if (static_cast<std::size_t>(object) >= statements.objects.size()) {
+        ++expected.dropped_faces;  // a file of faces without vertices: no mesh holds them
         continue;
       }
       const bool inside = std::all_of(faces[f].begin(), faces[f].end(), [&](const Corner& c) {
@@ -261,7 +329,7 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
       mesh.texture_layer = std::any_of(statements.objects.begin(), statements.objects.end(),
                                        [](const ObjectSpan& o) { return o.textured; });
     }
-    mesh.name = m < statements.object_names.size() ? trimmed(statements.object_names[m]) : "NO_NAME";
+    mesh.name = m < names.size() ? names[m] : "NO_NAME";
     expected.meshes.push_back(std::move(mesh));
   }
   return expected;
@@ -298,13 +366,17 @@ std::vector<std::string> compare_import(const ImportResult& actual, const Expect
       add(where + "texture flag " + std::to_string(got.reported.uv) + ", expected " +
           std::to_string(want.texture_layer));
     }
+    // Names are compared without their blanks and line end at either side, and without a comment
+    // that follows them; a name of 63 bytes was cut to its slot.
     const std::string name = trimmed(got.name);
     const bool name_cut = got.name.size() == 63;
     const std::string want_name = trimmed(want.name);
-    if (!(name == want_name || (name_cut && want_name.rfind(name, 0) == 0))) {
+    const std::string want_uncommented = trimmed(want.name.substr(0, want.name.find('#')));
+    if (!(name == want_name || name == want_uncommented ||
+          (name_cut && want_name.rfind(name, 0) == 0))) {
       add(where + "name \"" + got.name + "\", expected \"" + want.name + "\"");
     }
-    for (int k = 0; k < want_verts; ++k) {
+    for (int k = 0; expected.compare_positions && k < want_verts; ++k) {
       const float* co = mesh.mvert[k].co;
       const float* p = &want.positions[3 * static_cast<std::size_t>(k)];
       const float scale = std::max({std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});

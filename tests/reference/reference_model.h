@@ -11,7 +11,13 @@
 //   indices; a corner gets the coordinate it names when that coordinate belongs to its object,
 //   else (0, 0); the loop's flag word holds the bits of the coordinate's third number (0 when the
 //   line gives two);
-// - names: mesh i takes the i-th "o" line of the file (merged: the first), "NO_NAME" without one.
+// - statements before the first vertex line: texture lines and faces are held for the first
+//   object (tinyobjloader keeps such faces too, since their indices count from the file's start);
+// - indices: the sign of the objects' first faces decides how every index of the file is read
+//   (negative: counted back from the end of the object's own list; else the sign is dropped), so
+//   a file that mixes signs resolves differently from tinyobjloader, which reads each by its own;
+// - names: mesh i takes the text of the i-th line that begins with the letter o (merged: the
+//   first), "NO_NAME" without one; tinyobjloader needs "o" and a blank.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +47,8 @@ struct ExpectedImport {
   bool read = false;    // tinyobjloader's LoadObj read the file
   std::string message;  // why not, or the notes of the model
   int objects = 0;      // objects the system finds
-  int dropped_faces = 0;  // faces of three or more corners the system drops (both modes apart)
+  int dropped_faces = 0;  // faces the system drops in this mode (short ones included)
+  bool compare_positions = true;  // false where the two number parsers may not agree
   std::vector<ExpectedMesh> meshes;
 };
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,14 @@ const ImportOptions merged_turned{false, true, 1.0f};
 
 // Imports `path` with `options`, checks the invariants, and compares with the reference when
 // tinyobjloader reads the file. Returns the expectation (its `read` says whether it was compared).
-ExpectedImport import_and_compare(const std::string& path, const ImportOptions& options) {
+ExpectedImport import_and_compare(const std::string& path, const ImportOptions& options,
+                                  bool compare_positions = true) {
   HostBuilder host;
   const ImportResult result = import_file(path, options, host);
   EXPECT_TRUE(result.opened) << path;
   EXPECT_EQ(describe_violations(result.violations), "") << path << " (" << describe(options) << ")";
   ExpectedImport expected = expected_import(path, options);
+  expected.compare_positions = compare_positions;
   if (expected.read) {
     if (options.split) {
       EXPECT_EQ(result.objects, expected.objects) << path;
@@ -72,16 +76,39 @@ std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
 
 class Corpus : public ::testing::TestWithParam<std::string> {};
 
+// Files on which the two readings differ by design, with the reason.
+struct CorpusDifference {
+  const char* file;  // relative to the corpus folder
+  const char* reason;
+};
+const CorpusDifference position_differences[] = {
+    {"tinyobjloader/models/test-nan.obj",
+     "tinyobjloader's number parser reads nan, inf and 1.#IND as 0 or 1; the system reads nan and "
+     "inf with the C library and takes the '#' of 1.#IND as the start of a comment: vertex "
+     "positions are not compared"},
+};
+
 TEST_P(Corpus, ChainMatchesTinyobjloader) {
   const std::string& path = GetParam();
   if (path.empty()) {
     GTEST_SKIP() << "no corpus folder at ../shared/corpus (" << QUILL_CORPUS_DIR
                  << "): the comparison with tinyobjloader on public files did not run";
   }
+  const std::string relative = fs::relative(path, QUILL_CORPUS_DIR).generic_string();
+  bool compare_positions = true;
+  for (const CorpusDifference& difference : position_differences) {
+    if (relative == difference.file) {
+      compare_positions = false;
+      std::cout << "[ NOTE     ] " << difference.reason << "\n";
+    }
+  }
   std::string not_compared;
   for (const ImportOptions& options : {merged, split_turned_scaled}) {
-    const ExpectedImport expected = import_and_compare(path, options);
+    const ExpectedImport expected = import_and_compare(path, options, compare_positions);
     if (!expected.read) not_compared = expected.message;
+    if (expected.read && !expected.message.empty() && !options.split) {
+      std::cout << "[ NOTE     ] " << expected.message << "\n";
+    }
   }
   if (!not_compared.empty()) {
     GTEST_SKIP() << "the chain's meshes hold their invariants, but " << not_compared
@@ -119,11 +146,25 @@ void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << c.name; }
 
 class Generated : public ::testing::TestWithParam<GeneratedCase> {};
 
+// The number the conversion's console line gives for the faces it dropped; -1 without the line,
+// -2 when there is more than one.
+int dropped_faces_reported(const std::string& console) {
+  const std::string mark = "丢弃坏面 ";
+  const auto at = console.find(mark);
+  if (at == std::string::npos) return -1;
+  if (console.find(mark, at + 1) != std::string::npos) return -2;
+  return std::atoi(console.c_str() + at + mark.size());
+}
+
 TEST_P(Generated, ChainMatchesTinyobjloader) {
   const std::string path = write_temporary_file(std::string(GetParam().name) + ".obj", GetParam().text);
   for (const ImportOptions& options : {merged, split_turned_scaled, merged_turned}) {
     const ExpectedImport expected = import_and_compare(path, options);
     ASSERT_TRUE(expected.read) << expected.message;
+    HostBuilder host;
+    const ImportResult result = import_file(path, options, host);
+    EXPECT_EQ(dropped_faces_reported(result.console), expected.dropped_faces > 0 ? expected.dropped_faces : -1)
+        << "the console line of dropped faces (" << describe(options) << ")";
   }
 }
 
@@ -187,6 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratedCase{"corner_forms",
                       "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\n"
                       "f 1/1/1 2/2/1 3/3/1\nf 1/1 3/3 4/2\nf 1//1 3//1 4//1\n"},
+        // Statements before the first vertex line, when no object exists yet: the texture line
+        // and the faces are held for the first object, so that indices counted from the start
+        // of the file still name the same lines; the first of those faces, without texture
+        // indices, decides that the object has none.
+        GeneratedCase{"statements_before_first_vertex",
+                      "vt 0.5 0.5\ng early\nf 1 2 3\nf 1/1 2/1 3/1\n"
+                      "o Late\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\n"
+                      "f 1/1 2/2 3/3\nf 3/1 2/2 1/3\n"},
         // One face of 250 corners (tinyobjloader holds at most 255 per face).
         GeneratedCase{"long_face_line", long_face_line(250)},
         // Very long tokens: zero-padded indices and long numbers.
