@@ -522,6 +522,20 @@ int main(int argc, char** argv) {
               value_of(best_chain, "verts"), value_of(best_chain, "edges"),
               value_of(best_chain, "loops"), value_of(best_chain, "polys"),
               value_of(best_chain, "uvflag"));
+  std::printf("  every run (s): chain");
+  for (const std::string& line : chain_runs) std::printf(" %.3f", chain_total(line));
+  std::printf(", tinyobjloader");
+  for (const std::string& line : loader_runs) std::printf(" %.3f", value_of(line, "load"));
+  std::printf("\n");
+  if (static_cast<std::uint64_t>(value_of(best_chain, "polys")) != file.faces ||
+      static_cast<std::uint64_t>(value_of(best_chain, "loops")) != file.corners ||
+      static_cast<std::uint64_t>(value_of(best_chain, "verts")) != file.vertices) {
+    std::printf("  WARNING: the chain's counts differ from the generated file's (%llu vertices, "
+                "%llu faces, %llu corners)\n",
+                static_cast<unsigned long long>(file.vertices),
+                static_cast<unsigned long long>(file.faces),
+                static_cast<unsigned long long>(file.corners));
+  }
   const double ratio = chain_s / loader_s;
   std::printf("ratio chain / tinyobjloader              : %8.3f   (target <= 0.25: %s)\n", ratio,
               ratio <= 0.25 ? "met" : "NOT met");
