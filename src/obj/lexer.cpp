@@ -1,13 +1,26 @@
-// The float parser's general path: numbers the fast path cannot round exactly (long mantissas,
-// large exponents) and the non-finite forms.
+// The lexer's slow paths: face indices of more than ten digits, and the numbers the float
+// parser cannot round exactly on its own (long mantissas, large exponents, non-finite forms).
 #include "obj/lexer.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <system_error>
 
 namespace quill::obj {
+
+// An index written with more than ten digits: leading zeros do not count; any other digit that
+// many places up is beyond the int range.
+std::int32_t parse_long_index(const char* digits, const char* end) {
+  while (digits < end && *digits == '0') ++digits;
+  std::int64_t value = 0;
+  for (; digits < end; ++digits) {
+    value = value * 10 + (*digits - '0');
+    if (value - 1 > INT32_MAX) return INT32_MAX;
+  }
+  return static_cast<std::int32_t>(value - 1);
+}
 
 float parse_float_slow(const char* begin, const char* end) {
   const char* p = begin;

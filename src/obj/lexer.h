@@ -6,13 +6,15 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 
 namespace quill::obj {
 
-// Blank (field separator: blank, tab, carriage return), stop (line feed, '#'), slash, digit,
-// anything else.
-enum class CharClass : std::uint8_t { other, blank, stop, slash, digit };
+// The classes in an order that lets each test below be one comparison: the parts of a field
+// (anything else, digit) first, then the slash between the parts of a corner, then what ends a
+// field (blank: blank, tab, carriage return; stop: line feed, '#').
+enum class CharClass : std::uint8_t { other, digit, slash, blank, stop };
 
 inline constexpr std::array<CharClass, 256> char_classes = [] {
   std::array<CharClass, 256> classes{};
@@ -31,10 +33,9 @@ inline bool is_blank(char c) { return char_class(c) == CharClass::blank; }
 inline bool is_stop(char c) { return char_class(c) == CharClass::stop; }
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // A character that ends a field: a blank or a stop.
-inline bool ends_field(char c) {
-  const CharClass k = char_class(c);
-  return k == CharClass::blank || k == CharClass::stop;
-}
+inline bool ends_field(char c) { return char_class(c) >= CharClass::blank; }
+// A character inside one part of a corner: anything but a slash, blank or stop.
+inline bool in_corner_part(char c) { return char_class(c) <= CharClass::digit; }
 
 inline const char* skip_blanks(const char* p) {
   while (is_blank(*p)) ++p;
@@ -46,8 +47,13 @@ inline const char* skip_field(const char* p) {
 }
 // To the end of one part of a corner (v, vt or vn): the next slash, blank or stop.
 inline const char* skip_corner_part(const char* p) {
-  CharClass k;
-  while ((k = char_class(*p)) == CharClass::other || k == CharClass::digit) ++p;
+  while (in_corner_part(*p)) ++p;
+  return p;
+}
+
+// Past a run of digits.
+inline const char* skip_digits(const char* p) {
+  while (is_digit(*p)) ++p;
   return p;
 }
 
@@ -57,114 +63,104 @@ inline const char* skip_corner_part(const char* p) {
 // simply out of range. `p` moves to the end of the reference (a slash, blank or stop).
 inline constexpr std::int32_t not_a_number_index = 298954295;
 
+std::int32_t parse_long_index(const char* digits, const char* end);
+
 inline std::int32_t parse_index(const char*& p) {
   const char* q = p;
-  if (*q == '+' || *q == '-') {
+  if (!is_digit(*q)) {
+    if (*q != '+' && *q != '-') {
+      p = skip_corner_part(q);
+      return not_a_number_index;
+    }
     ++q;
-  } else if (!is_digit(*q)) {
-    p = skip_corner_part(q);
-    return not_a_number_index;
   }
-  std::int64_t value = 0;
+  const char* digits = q;
+  std::uint64_t value = 0;
   while (is_digit(*q)) {
-    if (value < (std::int64_t{1} << 40)) value = value * 10 + (*q - '0');
+    value = value * 10 + static_cast<std::uint64_t>(*q - '0');
     ++q;
   }
-  p = skip_corner_part(q);
-  if (value - 1 > INT32_MAX) return INT32_MAX;
-  return static_cast<std::int32_t>(value - 1);
+  p = in_corner_part(*q) ? skip_corner_part(q) : q;
+  if (q - digits > 10) return parse_long_index(digits, q);
+  if (value - 1 > static_cast<std::uint64_t>(INT32_MAX)) return value == 0 ? -1 : INT32_MAX;
+  return static_cast<std::int32_t>(value) - 1;
 }
 
-// A decimal number of the field at `p` (sign, digits, point, digits, exponent; also inf and nan),
-// rounded as the runtime's strtod rounds it to double and then narrowed to float. Whatever
-// follows the number in its field is ignored; a field that holds no number gives 0. `p` moves to
-// the end of the field.
+// The float parser's general path for the field [begin, end).
 float parse_float_slow(const char* begin, const char* end);
 
+// Exact powers of ten: a mantissa below 2^53 times or divided by one of them is rounded once,
+// so the result is the correctly rounded double, as strtod gives it.
+inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The exponent part after a mantissa that ends at `q`: moves `q` past it when it has digits
+// and adds its value to `exponent`.
+inline void read_exponent(const char*& q, int& exponent) {
+  if (*q != 'e' && *q != 'E') return;
+  const char* e = q + 1;
+  bool negative = false;
+  if (*e == '-') {
+    negative = true;
+    ++e;
+  } else if (*e == '+') {
+    ++e;
+  }
+  if (!is_digit(*e)) return;
+  int written = 0;
+  while (is_digit(*e)) {
+    if (written < 100000) written = written * 10 + (*e - '0');
+    ++e;
+  }
+  exponent += negative ? -written : written;
+  q = e;
+}
+
+// A decimal number of the field at `p` (sign, digits, point, digits, exponent; also inf and
+// nan), rounded as the runtime's strtod rounds it to double, then narrowed to float. Whatever
+// follows the number in its field is ignored; a field that holds no number gives 0. `p` moves
+// to the end of the field.
+//
+// Digits are taken one at a time on purpose: the loops' branches are predicted and let the
+// processor run ahead to the next field, where computing a run's length from its bytes would
+// make every field's position wait for the previous field's arithmetic.
 inline float parse_float(const char*& p) {
-  // Exact powers of ten: a mantissa below 2^53 times or divided by one of them is rounded once,
-  // so the result is the correctly rounded double, as strtod gives it.
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* start = p;
   const char* q = p;
-  bool negative = false;
-  if (*q == '-') {
-    negative = true;
-    ++q;
-  } else if (*q == '+') {
-    ++q;
-  }
+  const bool negative = *q == '-';
+  q += static_cast<int>(negative || *q == '+');
+  const char* whole = q;
   std::uint64_t mantissa = 0;
-  int digits = 0;    // significant digits taken into the mantissa
-  int exponent = 0;  // power of ten applied to the mantissa
-  bool any_digit = false;
-  bool too_long = false;
-  while (*q == '0') {
-    ++q;
-    any_digit = true;
-  }
   while (is_digit(*q)) {
-    if (digits < 19) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-      ++digits;
-    } else {
-      too_long = true;
-    }
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
     ++q;
-    any_digit = true;
   }
+  auto digits = static_cast<int>(q - whole);
+  int exponent = 0;
   if (*q == '.') {
     ++q;
-    if (digits == 0) {
-      while (*q == '0') {
-        ++q;
-        --exponent;
-        any_digit = true;
-      }
-    }
+    const char* fraction = q;
     while (is_digit(*q)) {
-      if (digits < 19) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-        ++digits;
-        --exponent;
-      } else {
-        too_long = true;
-      }
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
       ++q;
-      any_digit = true;
     }
+    exponent = -static_cast<int>(q - fraction);
+    digits -= exponent;
   }
-  if (!any_digit) {
+  if (digits == 0 || digits > 19) {
+    // No digit (inf, nan, or no number), or more than the mantissa holds.
     p = skip_field(q);
-    return parse_float_slow(start, p);  // inf, nan, or no number at all
+    return parse_float_slow(start, p);
   }
-  if ((*q == 'e' || *q == 'E')) {
-    const char* e = q + 1;
-    bool exponent_negative = false;
-    if (*e == '-') {
-      exponent_negative = true;
-      ++e;
-    } else if (*e == '+') {
-      ++e;
-    }
-    if (is_digit(*e)) {
-      int written = 0;
-      while (is_digit(*e)) {
-        if (written < 100000) written = written * 10 + (*e - '0');
-        ++e;
-      }
-      exponent += exponent_negative ? -written : written;
-      q = e;
-    }
-  }
+  read_exponent(q, exponent);
   p = skip_field(q);
-  if (too_long || mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) {
+  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) {
     return parse_float_slow(start, p);
   }
   double value = static_cast<double>(mantissa);
-  value = exponent < 0 ? value / powers[-exponent] : value * powers[exponent];
+  value = exponent < 0 ? value / exact_powers_of_ten[-exponent]
+                       : value * exact_powers_of_ten[exponent];
   return static_cast<float>(negative ? -value : value);
 }
 

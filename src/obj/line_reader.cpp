@@ -2,6 +2,7 @@
 #include "obj/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quill::obj {
 
@@ -9,20 +10,28 @@ LineReader::LineReader(std::FILE* file, std::size_t block_bytes)
     : file_(file), block_bytes_(block_bytes > 0 ? block_bytes : 1) {}
 
 void LineReader::refill() {
-  // Carry the unfinished line to the front, then read one block behind it.
+  // Carry the unfinished line to the front, placed so that the block read behind it starts on a
+  // page boundary: the system's copy into a destination a few bytes past a page boundary was
+  // measured several times slower than into an aligned one.
+  constexpr std::size_t page = 4096;
   const std::size_t carried = tail_ - head_;
-  if (head_ > 0 && carried > 0) std::memmove(buffer_.get(), buffer_.get() + head_, carried);
-  head_ = 0;
-  tail_ = carried;
-  const std::size_t needed = carried + block_bytes_ + 1;
+  const std::size_t front = (page - carried % page) % page;
+  const std::size_t needed = front + carried + block_bytes_ + 1;
   if (needed > capacity_) {
     const std::size_t grown = std::max(needed, capacity_ * 2);
-    std::unique_ptr<char[]> larger(new char[grown]);
-    if (carried > 0) std::memcpy(larger.get(), buffer_.get(), carried);
-    buffer_ = std::move(larger);
+    std::unique_ptr<char[]> storage(new char[grown + page + readable_after_end]());
+    const auto address = reinterpret_cast<std::uintptr_t>(storage.get());
+    char* aligned = storage.get() + (page - address % page) % page;
+    if (carried > 0) std::memcpy(aligned + front, buffer_ + head_, carried);
+    storage_ = std::move(storage);
+    buffer_ = aligned;
     capacity_ = grown;
+  } else if (carried > 0 && head_ != front) {
+    std::memmove(buffer_ + front, buffer_ + head_, carried);
   }
-  const std::size_t got = std::fread(buffer_.get() + tail_, 1, block_bytes_, file_);
+  head_ = front;
+  tail_ = front + carried;
+  const std::size_t got = std::fread(buffer_ + tail_, 1, block_bytes_, file_);
   tail_ += got;
   if (got == 0) {
     at_end_ = true;

@@ -13,7 +13,13 @@ namespace quill::obj {
 
 class LineReader {
  public:
-  static constexpr std::size_t default_block_bytes = std::size_t{4} << 20;
+  // Blocks of 64 KiB: large enough that a call costs nothing per line, small enough that the
+  // block the system copies in is still in the processor's cache when the lexer reads it (with
+  // blocks of a few MiB, reading the same file here took four to five times as long).
+  static constexpr std::size_t default_block_bytes = std::size_t{64} << 10;
+  // Bytes after a line's closing '\n' that may be read (they belong to later lines or are
+  // zero), so that a lexer may load a whole vector register at any position of a line.
+  static constexpr std::size_t readable_after_end = 64;
 
   // Reads `file` (open, positioned at its start, not owned) `block_bytes` at a time.
   explicit LineReader(std::FILE* file, std::size_t block_bytes = default_block_bytes);
@@ -25,19 +31,19 @@ class LineReader {
     for (;;) {
       if (head_ < tail_) {
         const std::size_t from = head_ + searched_;
-        void* found = std::memchr(buffer_.get() + from, '\n', tail_ - from);
+        void* found = std::memchr(buffer_ + from, '\n', tail_ - from);
         if (found != nullptr) {
           char* line_end = static_cast<char*>(found);
-          begin = buffer_.get() + head_;
+          begin = buffer_ + head_;
           end = line_end;
-          head_ = static_cast<std::size_t>(line_end - buffer_.get()) + 1;
+          head_ = static_cast<std::size_t>(line_end - buffer_) + 1;
           searched_ = 0;
           if (first_line_) strip_byte_order_mark(begin, end);
           return true;
         }
         if (at_end_) {
-          begin = buffer_.get() + head_;
-          end = buffer_.get() + tail_;
+          begin = buffer_ + head_;
+          end = buffer_ + tail_;
           buffer_[tail_] = '\n';
           head_ = tail_;
           searched_ = 0;
@@ -61,8 +67,9 @@ class LineReader {
 
   std::FILE* file_;
   std::size_t block_bytes_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_ = 0;  // bytes of buffer_, one kept free for the closing '\n'
+  std::unique_ptr<char[]> storage_;  // buffer_ lies inside, page-aligned
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;  // bytes from buffer_ on, one kept free for the closing '\n'
   std::size_t head_ = 0;      // first byte not yet handed out
   std::size_t tail_ = 0;      // one past the last byte read
   std::size_t searched_ = 0;  // bytes after head_ known to hold no line feed

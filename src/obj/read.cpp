@@ -27,21 +27,20 @@ std::vector<std::uint32_t> prefix_sums(const std::vector<std::int32_t>& counts, 
   return sums;
 }
 
-// Up to three numbers of a "v" or "vt" line; a number the line does not give is 0.
-struct Numbers {
-  float value[3] = {0.0F, 0.0F, 0.0F};
-  int count = 0;
-};
-
-Numbers read_numbers(const char* p) {
-  Numbers numbers;
-  for (int k = 0; k < 3; ++k) {
-    p = skip_blanks(p);
-    if (is_stop(*p)) break;
-    numbers.value[k] = parse_float(p);
-    numbers.count = k + 1;
-  }
-  return numbers;
+// Up to three numbers of a "v" or "vt" line; a number the line does not give is 0. Returns how
+// many the line gave.
+inline int read_numbers(const char* p, float& r_a, float& r_b, float& r_c) {
+  r_a = r_b = r_c = 0.0F;
+  p = skip_blanks(p);
+  if (is_stop(*p)) return 0;
+  r_a = parse_float(p);
+  p = skip_blanks(p);
+  if (is_stop(*p)) return 1;
+  r_b = parse_float(p);
+  p = skip_blanks(p);
+  if (is_stop(*p)) return 2;
+  r_c = parse_float(p);
+  return 3;
 }
 
 class Parser {
@@ -101,8 +100,11 @@ void Parser::vertex(const char* rest) {
   if (object >= objects_) return;
   std::uint32_t& next = vert_next_[object];
   if (next == object_spans.verts[object + 1]) return;
-  const Numbers numbers = read_numbers(rest);
-  VVcoG[next++] = Vec3{numbers.value[0], numbers.value[1], numbers.value[2]};
+  float x;
+  float y;
+  float z;
+  read_numbers(rest, x, y, z);
+  VVcoG[next++] = Vec3{x, y, z};
   ++ξ点G;
 }
 
@@ -112,11 +114,13 @@ void Parser::texture(const char* rest) {
   if (bVblockG && ViUvPendingG[object] == 1) ViUvPendingG[object] = 0;
   std::uint32_t& next = uv_next_[object];
   if (next == object_spans.uvs[object + 1]) return;
-  const Numbers numbers = read_numbers(rest);
+  float u;
+  float v;
+  float w;
   // A line of two numbers has no third: it stores 0 (the third value reaches the host as the
   // loop's texture flag word, so it must not be a leftover of another line).
-  const std::uint32_t third = numbers.count == 3 ? std::bit_cast<std::uint32_t>(numbers.value[2]) : 0;
-  (*VVuvG)[next++] = TexCoord{numbers.value[0], numbers.value[1], third};
+  const int given = read_numbers(rest, u, v, w);
+  (*VVuvG)[next++] = TexCoord{u, v, given == 3 ? std::bit_cast<std::uint32_t>(w) : 0u};
 }
 
 void Parser::face(const char* rest) {
@@ -152,7 +156,8 @@ void Parser::face(const char* rest) {
       }
     }
     texture_out[c] = texture_index;
-    p = skip_field(p);  // a normal index, or anything else the corner holds
+    if (*p == '/') p = skip_digits(p + 1);  // a normal index
+    if (!ends_field(*p)) p = skip_field(p);  // anything else the corner holds
   }
   for (; c < corners; ++c) {
     vertex_out[c] = -1;

@@ -4,6 +4,9 @@
 // corner format of each object's first face and the "o" and "g" names.
 #include <climits>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "diag/diag.h"
 #include "diag/dump.h"
@@ -17,17 +20,52 @@ namespace {
 
 constexpr const char* export_name = u8"iΔobj点数";
 
-// Corners of a face line: its fields, separated by any run of blanks; a comment ends the line.
-std::uint32_t count_corners(const char* p) {
+// Set bits of a 16-bit mask, without the runtime call a plain popcount becomes on processors
+// the build does not assume to have the instruction.
+inline std::uint32_t bit_count16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
+// Corners of a face line [p, end): its fields, separated by any run of blanks; a comment ends
+// the line. Face lines are most of a file's bytes and the scan reads nothing else of them, so
+// they are counted 16 bytes at a time: a field starts where a non-blank follows a blank.
+std::uint32_t count_corners(const char* p, const char* end) {
   std::uint32_t corners = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i hash = _mm_set1_epi8('#');
+  unsigned blank_before = 1;  // the keyword's end counts as a blank
+  while (p < end) {
+    // The line reader leaves readable bytes after every line, so a load may run past `end`.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto blank = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, space), _mm_cmpeq_epi8(chunk, tab)),
+                     _mm_cmpeq_epi8(chunk, carriage_return))));
+    const auto left = static_cast<std::size_t>(end - p);
+    unsigned valid = left >= 16 ? 0xFFFFu : (1u << left) - 1u;
+    const unsigned comment = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, hash))) & valid;
+    if (comment != 0) valid &= (comment & (0u - comment)) - 1u;  // up to the first '#'
+    const unsigned field_starts = ~blank & valid & ((blank << 1) | blank_before);
+    corners += bit_count16(field_starts);
+    if (comment != 0) break;
+    blank_before = (blank >> 15) & 1u;
+    p += 16;
+  }
+#else
   bool in_blank = true;
-  for (;; ++p) {
+  for (; p < end; ++p) {
     const CharClass k = char_class(*p);
     if (k == CharClass::stop) break;
     const bool blank = k == CharClass::blank;
     corners += static_cast<std::uint32_t>(in_blank && !blank);
     in_blank = blank;
   }
+#endif
   return corners;
 }
 
@@ -86,7 +124,7 @@ class Scan {
  private:
   void begin_object();
   void layout_probe(const char* begin, const char* end);
-  void face(const char* rest);
+  void face(const char* rest, const char* end);
 
   HeldForFirstObject held_;
   FaceStarts* starts_ = nullptr;
@@ -131,7 +169,7 @@ void Scan::layout_probe(const char* begin, const char* end) {
   }
 }
 
-void Scan::face(const char* rest) {
+void Scan::face(const char* rest, const char* end) {
   b第1次遇vG = false;
   bNewObjAtVG = true;
   const bool held = ξ物G < 0;
@@ -155,7 +193,7 @@ void Scan::face(const char* rest) {
   }
   // The host holds at most INT32_MAX loops; faces past that total are not counted (the reading
   // pass then finds no slot for them and passes over them).
-  const std::uint32_t corners = count_corners(rest);
+  const std::uint32_t corners = count_corners(rest, end);
   const std::uint32_t total = (*starts_)[starts_->size() - 1];
   if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) return;
   starts_->push_back(total + corners);
@@ -215,7 +253,7 @@ void Scan::run(LineReader& lines) {
         }
         break;
       case Statement::face:
-        face(line.rest);
+        face(line.rest, end);
         break;
       case Statement::other:
         break;
