@@ -5,6 +5,8 @@
 // pages checks that the ANSI and OEM targets are not confused.
 #ifdef _WIN32
 
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>
