@@ -4,10 +4,15 @@
 // buffer grows the buffer, so a line of any length arrives whole.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quill::obj {
 
@@ -29,30 +34,31 @@ class LineReader {
   // The file's first line loses a UTF-8 byte-order mark. Returns false after the last line.
   bool next(const char*& begin, const char*& end) {
     for (;;) {
-      if (head_ < tail_) {
-        const std::size_t from = head_ + searched_;
-        void* found = std::memchr(buffer_ + from, '\n', tail_ - from);
-        if (found != nullptr) {
-          char* line_end = static_cast<char*>(found);
-          begin = buffer_ + head_;
-          end = line_end;
-          head_ = static_cast<std::size_t>(line_end - buffer_) + 1;
-          searched_ = 0;
-          if (first_line_) strip_byte_order_mark(begin, end);
-          return true;
-        }
-        if (at_end_) {
-          begin = buffer_ + head_;
-          end = buffer_ + tail_;
-          buffer_[tail_] = '\n';
-          head_ = tail_;
-          searched_ = 0;
-          if (first_line_) strip_byte_order_mark(begin, end);
-          return true;
-        }
-        searched_ = tail_ - head_;
-      } else if (at_end_) {
-        return false;
+      if (pending_ != 0) {
+        const std::size_t at = window_ + static_cast<std::size_t>(std::countr_zero(pending_));
+        pending_ &= pending_ - 1;
+        begin = buffer_ + head_;
+        end = buffer_ + at;
+        head_ = at + 1;
+        if (first_line_) strip_byte_order_mark(begin, end);
+        return true;
+      }
+      if (scanned_ < tail_) {
+        // The line feeds of the next 64 bytes at once, one bit each.
+        window_ = scanned_;
+        const std::size_t available = tail_ - window_;
+        pending_ = line_feeds(buffer_ + window_, available);
+        scanned_ = window_ + (available < 64 ? available : 64);
+        continue;
+      }
+      if (at_end_) {
+        if (head_ == tail_) return false;
+        begin = buffer_ + head_;
+        end = buffer_ + tail_;
+        buffer_[tail_] = '\n';
+        head_ = tail_;
+        if (first_line_) strip_byte_order_mark(begin, end);
+        return true;
       }
       refill();
     }
@@ -65,6 +71,23 @@ class LineReader {
   void refill();
   void strip_byte_order_mark(const char*& begin, const char* end);
 
+  // Bit i set when p[i] is a line feed, for i below `available` (at most 64). Reads 64 bytes:
+  // the buffer keeps readable_after_end bytes after its data.
+  static std::uint64_t line_feeds(const char* p, std::size_t available) {
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    for (int k = 0; k < 4; ++k) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
+      bits |= static_cast<std::uint64_t>(found) << (16 * k);
+    }
+#else
+    for (int i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+#endif
+    return available >= 64 ? bits : bits & ((std::uint64_t{1} << available) - 1);
+  }
+
   std::FILE* file_;
   std::size_t block_bytes_;
   std::unique_ptr<char[]> storage_;  // buffer_ lies inside, page-aligned
@@ -72,7 +95,9 @@ class LineReader {
   std::size_t capacity_ = 0;  // bytes from buffer_ on, one kept free for the closing '\n'
   std::size_t head_ = 0;      // first byte not yet handed out
   std::size_t tail_ = 0;      // one past the last byte read
-  std::size_t searched_ = 0;  // bytes after head_ known to hold no line feed
+  std::size_t scanned_ = 0;   // bytes before this were looked at for line feeds
+  std::size_t window_ = 0;    // position of bit 0 of pending_
+  std::uint64_t pending_ = 0;  // line feeds found and not yet handed out
   bool at_end_ = false;
   bool failed_ = false;
   bool first_line_ = true;

@@ -19,13 +19,21 @@
 
 namespace quill::obj {
 
+// Storage of the tables: plain heap blocks, except that blocks of several MiB are mapped apart
+// and, where the system offers it, backed by large pages. An import touches about as much fresh
+// table memory as the file's size, and with small pages the faults that map it in were a fifth
+// of the whole import's time.
+void* allocate_block(std::size_t bytes);
+void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes);
+void free_block(void* block, std::size_t bytes);
+
 template <class T>
 class Table {
   static_assert(std::is_trivially_copyable_v<T>);
 
  public:
   Table() = default;
-  ~Table() { std::free(data_); }
+  ~Table() { free_block(data_, capacity_ * sizeof(T)); }
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
   Table(Table&& other) noexcept
@@ -34,7 +42,7 @@ class Table {
         capacity_(std::exchange(other.capacity_, 0)) {}
   Table& operator=(Table&& other) noexcept {
     if (this != &other) {
-      std::free(data_);
+      free_block(data_, capacity_ * sizeof(T));
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
       capacity_ = std::exchange(other.capacity_, 0);
@@ -84,7 +92,7 @@ class Table {
 
   // Frees the storage.
   void release() {
-    std::free(data_);
+    free_block(data_, capacity_ * sizeof(T));
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
@@ -103,8 +111,7 @@ class Table {
  private:
   void grow_to(std::size_t capacity) {
     if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* grown = std::realloc(data_, capacity * sizeof(T));
-    if (grown == nullptr) throw std::bad_alloc();
+    void* grown = grow_block(data_, capacity_ * sizeof(T), capacity * sizeof(T));
     data_ = static_cast<T*>(grown);
     capacity_ = capacity;
   }
