@@ -1,0 +1,192 @@
+// The OBJ lexer and block reader: numbers parse as the runtime parses them, face indices follow
+// the system's rules, and lines arrive whole whatever the block size.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "obj/lexer.h"
+#include "obj/line_reader.h"
+
+namespace quill::obj {
+namespace {
+
+// A field as the line reader hands it out: followed by a line feed and readable bytes.
+struct Field {
+  explicit Field(const std::string& text) : bytes(text + "\n" + std::string(64, '\0')) {}
+  const char* begin() const { return bytes.c_str(); }
+  std::string bytes;
+};
+
+float runtime_float(const std::string& text) {
+  return static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+
+void expect_same_float(const std::string& text) {
+  const Field field(text);
+  const char* p = field.begin();
+  const float parsed = parse_float(p);
+  const float expected = runtime_float(text);
+  if (std::isnan(expected)) {
+    EXPECT_TRUE(std::isnan(parsed)) << text;
+  } else {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed), std::bit_cast<std::uint32_t>(expected))
+        << text << " parsed " << parsed << " expected " << expected;
+  }
+  EXPECT_EQ(*p, '\n') << text << ": the whole field is consumed";
+}
+
+TEST(ObjLexer, FloatsMatchTheRuntimeOnOrdinaryForms) {
+  for (const char* text :
+       {"0", "-0", "+0", "1", "-1", "0.5", ".5", "-.5", "5.", "123.456", "-0.000566",
+        "0.024839", "12345.678901", "1e3", "1E3", "1e+3", "1e-3", "2.5e-05", "-7.25E+02",
+        "1e", "1e+", "3.14159265358979323846", "0.1", "0.2", "0.3", "16777217", "16777216.5",
+        "1.00000005960464477539", "0.0000000000000000000000000001", "1e-22", "1e22", "1e23",
+        "9007199254740993", "123456789012345678901234567890", "1e38", "3.4028235e38",
+        "3.4028236e38", "1e39", "1e-38", "1e-45", "1e-46", "1e400", "-1e400", "1e-400",
+        "inf", "-inf", "INF", "infinity", "nan", "NaN", "0.000001", "100000000000000000000",
+        "4.9406564584124654e-324", "2.2250738585072014e-308", "7.038531e-26"}) {
+    expect_same_float(text);
+  }
+}
+
+TEST(ObjLexer, FloatsMatchTheRuntimeOnRandomValues) {
+  std::mt19937_64 random(20240601);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  std::uniform_int_distribution<int> digits(1, 12);
+  std::uniform_int_distribution<int> choice(0, 3);
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::ldexp(static_cast<double>(random() >> 11) * 0x1p-53, exponent(random));
+    const double value = (random() & 1) != 0 ? -magnitude : magnitude;
+    char text[64];
+    switch (choice(random)) {
+      case 0:
+        std::snprintf(text, sizeof text, "%.*f", digits(random), value);
+        break;
+      case 1:
+        std::snprintf(text, sizeof text, "%.*e", digits(random), value);
+        break;
+      case 2:
+        std::snprintf(text, sizeof text, "%.9g", value);
+        break;
+      default:
+        std::snprintf(text, sizeof text, "%.17g", value);
+        break;
+    }
+    expect_same_float(text);
+  }
+}
+
+TEST(ObjLexer, FloatStopsAtTheEndOfItsField) {
+  const Field field("1.5abc 2");
+  const char* p = field.begin();
+  EXPECT_EQ(parse_float(p), 1.5F);
+  EXPECT_EQ(*p, ' ');
+  const Field no_number("abc 2");
+  p = no_number.begin();
+  EXPECT_EQ(parse_float(p), 0.0F);
+  EXPECT_EQ(*p, ' ');
+  const Field comment("2.5#comment");
+  p = comment.begin();
+  EXPECT_EQ(parse_float(p), 2.5F);
+  EXPECT_EQ(*p, '#');
+}
+
+TEST(ObjLexer, FaceIndicesDropTheSignAndCountFromZero) {
+  struct Case {
+    const char* text;
+    std::int32_t stored;
+    char stops_at;
+  };
+  const Case cases[] = {
+      {"7", 6, '\n'},
+      {"-7", 6, '\n'},
+      {"+7", 6, '\n'},
+      {"1/2/3", 0, '/'},
+      {"12 ", 11, ' '},
+      {"0", -1, '\n'},
+      {"-", -1, '\n'},
+      {"abc", not_a_number_index, '\n'},
+      {"", not_a_number_index, '\n'},
+      {"/5", not_a_number_index, '/'},
+      {"12x/3", 11, '/'},
+      {"2147483648", 2147483647, '\n'},
+      {"2147483649", 2147483647, '\n'},
+      {"99999999999999999999999", 2147483647, '\n'},
+      {"00000000000000000042", 41, '\n'},
+      {"000000000000000000000", -1, '\n'},
+  };
+  for (const Case& c : cases) {
+    const Field field(c.text);
+    const char* p = field.begin();
+    EXPECT_EQ(parse_index(p), c.stored) << c.text;
+    EXPECT_EQ(*p, c.stops_at) << c.text;
+  }
+}
+
+// ---- Block reader ---------------------------------------------------------------------------
+
+std::vector<std::string> read_lines(const std::string& content, std::size_t block_bytes) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::rewind(file);
+  std::vector<std::string> lines;
+  {
+    LineReader reader(file, block_bytes);
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    while (reader.next(begin, end)) {
+      EXPECT_EQ(*end, '\n');
+      lines.emplace_back(begin, end);
+    }
+    EXPECT_FALSE(reader.failed());
+  }
+  std::fclose(file);
+  return lines;
+}
+
+TEST(ObjLineReader, LinesArriveWholeWhateverTheBlockSize) {
+  std::string content;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string line = "f";
+    for (int c = 0; c < i % 37; ++c) line += " " + std::to_string(i * 100 + c) + "/1/2";
+    if (i % 5 == 0) line += "\r";
+    expected.push_back(line);
+    content += line + "\n";
+  }
+  expected.push_back("");  // an empty line
+  content += "\n";
+  expected.push_back(std::string(5000, 'x'));  // longer than any block below
+  content += expected.back() + "\n";
+  expected.push_back("v 1 2 3");  // the last line, without a line feed
+  content += expected.back();
+  for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                  std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                  std::size_t{4096}, LineReader::default_block_bytes}) {
+    EXPECT_EQ(read_lines(content, block), expected) << "block of " << block << " bytes";
+  }
+}
+
+TEST(ObjLineReader, ByteOrderMarkIsSkippedOnlyAtTheStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+    EXPECT_EQ(read_lines(bom + "v 1 2 3\n" + bom + "g x\n", block),
+              (std::vector<std::string>{"v 1 2 3", bom + "g x"}));
+    EXPECT_EQ(read_lines(bom, block), std::vector<std::string>{""});
+  }
+}
+
+TEST(ObjLineReader, EmptyFileHasNoLine) {
+  EXPECT_TRUE(read_lines("", 4096).empty());
+  EXPECT_EQ(read_lines("\n", 1), std::vector<std::string>{""});
+}
+
+}  // namespace
+}  // namespace quill::obj
