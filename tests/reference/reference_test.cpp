@@ -161,6 +161,7 @@ TEST_P(Generated, ChainMatchesTinyobjloader) {
   for (const ImportOptions& options : {merged, split_turned_scaled, merged_turned}) {
     const ExpectedImport expected = import_and_compare(path, options);
     ASSERT_TRUE(expected.read) << expected.message;
+    if (!expected.message.empty()) std::cout << "[ NOTE     ] " << expected.message << "\n";
     HostBuilder host;
     const ImportResult result = import_file(path, options, host);
     EXPECT_EQ(dropped_faces_reported(result.console), expected.dropped_faces > 0 ? expected.dropped_faces : -1)
@@ -236,6 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "vt 0.5 0.5\ng early\nf 1 2 3\nf 1/1 2/1 3/1\n"
                       "o Late\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\n"
                       "f 1/1 2/2 3/3\nf 3/1 2/2 1/3\n"},
+        // Index signs mixed in one file (as in the Cornell box of the corpus): the system reads
+        // every index by the sign of the objects' first faces, so the first object's positive
+        // faces are read as counted back from its end; the model says so (see its notes).
+        GeneratedCase{"mixed_index_signs",
+                      "o Floor\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"
+                      "o Light\nv 0 0 1\nv 1 0 1\nv 1 1 1\nf -3 -2 -1\n"},
         // One face of 250 corners (tinyobjloader holds at most 255 per face).
         GeneratedCase{"long_face_line", long_face_line(250)},
         // Very long tokens: zero-padded indices and long numbers.
