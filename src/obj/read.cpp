@@ -111,7 +111,7 @@ void Parser::vertex(const char* rest) {
 void Parser::texture(const char* rest) {
   const std::size_t object = owner();
   if (object >= objects_) return;
-  if (bVblockG && ViUvPendingG[object] == 1) ViUvPendingG[object] = 0;
+  ViUvPendingG[object] = 0;  // the object's coordinates are being read
   std::uint32_t& next = uv_next_[object];
   if (next == object_spans.uvs[object + 1]) return;
   float u;

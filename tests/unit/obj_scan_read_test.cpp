@@ -1,0 +1,327 @@
+// The count scan and the reading pass: per-object counts, layout flags, names and the corner
+// format of each object's first face; then every value of the file in the entry of its own line.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "obj/lexer.h"
+#include "obj_import_test.h"
+#include "support/recording_platform.h"
+
+namespace quill::obj {
+namespace {
+
+using testing::ObjFile;
+
+std::vector<int> corner_counts(std::size_t object) {
+  std::vector<int> counts;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(QfaceNumG[object]); ++j) {
+    counts.push_back(static_cast<int>(QQcornerNumG.count(object, j)));
+  }
+  return counts;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Console output of every test goes to the recording platform.
+class ObjScan : public ::testing::Test {
+ protected:
+  quill::testing::ScopedRecordingPlatform platform;
+};
+class ObjRead : public ObjScan {};
+
+int scan(const ObjFile& file, bool split, std::int32_t* objects) {
+  return scan_file(file.path().c_str(), split, objects);
+}
+
+TEST_F(ObjScan, ObjectsBeginAtTheFirstVertexAfterAFace) {
+  const ObjFile file(
+      "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n"
+      "o B\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\nvt 0 0\nvt 1 1\nf 4//1 5//1 6//1 7//1\nf 4 5 6\n");
+  std::int32_t objects = 0;
+  EXPECT_EQ(scan(file, true, &objects), 1);
+  EXPECT_EQ(objects, 2);
+  EXPECT_EQ(Q物序i点数G, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(QvtNumG, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(QfaceNumG, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(corner_counts(1), (std::vector<int>{4, 3}));
+  EXPECT_EQ(iVertTotalG, 7);
+  EXPECT_EQ(iFaceTotalG, 3);
+  EXPECT_EQ(ξ物G, 1);
+  EXPECT_TRUE(VB物序b有uvG.get(0));
+  EXPECT_FALSE(VB物序b有法线G.get(0));
+  EXPECT_FALSE(VB物序b有uvG.get(1));
+  EXPECT_TRUE(VB物序b有法线G.get(1));
+  EXPECT_EQ(QsObjNameG, (std::vector<std::string>{" A", " B"}));
+  // The first face of each object prints its watch line, later faces do not.
+  EXPECT_EQ(occurrences(platform.out, "\"0\"◆ 〔c =4〕 〔b是负索引G =0〕"), 1u);
+  EXPECT_EQ(occurrences(platform.out, "\"0\"◆"), 2u);
+  EXPECT_NE(platform.out.find("----deque T:Q物序i点数G -------{ 2 }"), std::string::npos);
+  EXPECT_NE(platform.out.find(" · 3 · 4 \n\n"), std::string::npos);
+
+  EXPECT_EQ(scan(file, false, &objects), 1);
+  EXPECT_EQ(objects, 1);
+}
+
+TEST_F(ObjScan, VertexBlocksWithoutAFaceBetweenThemFormOneObject) {
+  const ObjFile file("v 0 0 0\nvn 0 0 1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  std::int32_t objects = 0;
+  EXPECT_EQ(scan(file, true, &objects), 1);
+  EXPECT_EQ(objects, 1);
+  EXPECT_EQ(Q物序i点数G, std::vector<std::int32_t>{3});
+  EXPECT_FALSE(bVblockG);  // the line after the first vertex is a "vn" line
+  EXPECT_FALSE(bWideVG);
+}
+
+TEST_F(ObjScan, CornersAreFieldsSeparatedByAnyRunOfBlanks) {
+  const ObjFile file(
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+      "f 1 2 3 \n"           // a trailing blank adds no corner
+      "f 1  2 3\n"           // nor does a doubled one
+      "f 1 2 3\r\n"          // CRLF
+      "f\t1\t2 \t3\n"        // tabs
+      "f 1 2 3 # 4 5 6\n"    // a comment ends the statement
+      "f 1 2 3 4 5 6 7 8\n"  // any number of corners
+      "f 1 2 3");            // the last line, without a line feed
+  std::int32_t objects = 0;
+  EXPECT_EQ(scan(file, false, &objects), 1);
+  EXPECT_EQ(corner_counts(0), (std::vector<int>{3, 3, 3, 3, 3, 8, 3}));
+  EXPECT_EQ(iFaceTotalG, 7);
+  EXPECT_EQ(ξ面G, 7);
+}
+
+TEST_F(ObjScan, FirstFaceProbeReadsTheCornerFormat) {
+  struct Case {
+    const char* face;
+    bool negative;
+    bool texture;
+    bool normal;
+  };
+  const Case cases[] = {
+      {"f -3/-3 -2/-2 -1/-1", true, true, false},
+      {"f 1//1 2//1 3//1", false, false, true},
+      {"f 1/1/1 2/2/2 3/3/3", false, true, true},
+      {"f 1 2 3", false, false, false},
+      {"f  -1 -2 -3", true, false, false},
+  };
+  for (const Case& c : cases) {
+    const ObjFile file(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n") + c.face + "\n");
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan(file, true, &objects), 1);
+    EXPECT_EQ(b是负索引G, c.negative) << c.face;
+    EXPECT_EQ(VB物序b有uvG.get(0), c.texture) << c.face;
+    EXPECT_EQ(VB物序b有法线G.get(0), c.normal) << c.face;
+  }
+}
+
+// The negative-index flag describes one file: a scan starts without it.
+TEST_F(ObjScan, NegativeIndexFlagDoesNotOutliveItsFile) {
+  const ObjFile negative("v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n");
+  const ObjFile positive("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  std::int32_t objects = 0;
+  scan(negative, false, &objects);
+  EXPECT_TRUE(b是负索引G);
+  scan(positive, false, &objects);
+  EXPECT_FALSE(b是负索引G);
+}
+
+TEST_F(ObjScan, FileThatCannotBeOpenedChangesNothing) {
+  const ObjFile file("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  std::int32_t objects = 0;
+  scan(file, false, &objects);
+  platform.out.clear();
+  objects = 42;
+  const std::string missing = file.path() + ".missing.obj";
+  EXPECT_EQ(scan_file(missing.c_str(), true, &objects), 0);
+  EXPECT_EQ(objects, 42);
+  EXPECT_EQ(Q物序i点数G, std::vector<std::int32_t>{3});  // the previous import's counts stay
+  EXPECT_EQ(platform.out.rfind("『『『 iΔobj点数 \n0 开始", 0), 0u);
+  EXPECT_EQ(platform.out.find("』』"), std::string::npos);
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(read_file(missing.c_str()), 0);
+}
+
+TEST_F(ObjScan, FileWithoutVerticesHasNoObject) {
+  const ObjFile file("vt 0 0\nf 1 2 3\ng group\n");
+  std::int32_t objects = 5;
+  EXPECT_EQ(scan(file, true, &objects), 1);
+  EXPECT_EQ(objects, 0);
+  EXPECT_EQ(ξ物G, -1);
+  EXPECT_TRUE(Q物序i点数G.empty());
+  EXPECT_TRUE(QvtNumG.empty());
+  EXPECT_TRUE(QfaceNumG.empty());
+  EXPECT_EQ(VB物序b有uvG.count(), 0);
+  EXPECT_NE(read_file(file.path().c_str()), 0);
+  EXPECT_TRUE(VVcoG.empty());
+  EXPECT_TRUE(VVVfaceVG.values.empty());
+}
+
+// Texture coordinates, faces and a group name that come before the first vertex line belong to
+// the first object; nothing reaches a table at object -1.
+TEST_F(ObjScan, StatementsBeforeTheFirstVertexAreHeldForTheFirstObject) {
+  const ObjFile file(
+      "o Named\ng early\nvt 0.25 0.5\nvt 0.75 1\nf 1/1 2/2 3/1\n"
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\nf 1/3 2/2 3/1\n");
+  std::int32_t objects = 0;
+  EXPECT_EQ(scan(file, true, &objects), 1);
+  EXPECT_EQ(objects, 1);
+  EXPECT_EQ(QvtNumG, std::vector<std::int32_t>{3});
+  EXPECT_EQ(QfaceNumG, std::vector<std::int32_t>{2});
+  EXPECT_TRUE(VB物序b有uvG.get(0));
+  EXPECT_EQ(V物序str组G, std::vector<std::string>{" early"});
+  EXPECT_NE(read_file(file.path().c_str()), 0);
+  ASSERT_EQ(VVuvG->size(), 3u);
+  EXPECT_EQ((*VVuvG)[0].u, 0.25F);
+  EXPECT_EQ((*VVuvG)[2].u, 0.5F);
+  EXPECT_EQ(VVVfaceVG.face(0)[2], 2);
+  EXPECT_EQ(VVVfaceUvG.face(1)[0], 2);
+}
+
+TEST_F(ObjScan, NamesKeepTheirBlankAndCarriageReturn) {
+  const std::string long_name = std::string(509, 'n') + "\xE5\x90\x8D";  // 512 bytes of name
+  const ObjFile file("g first\r\nv 0 0 0\nf 1 1 1\ng second\r\nv 0 0 0\nf 1 1 1\no " +
+                     long_name + "\n");
+  std::int32_t objects = 0;
+  EXPECT_EQ(scan(file, true, &objects), 1);
+  EXPECT_TRUE(bGroupIsObjG);
+  EXPECT_EQ(V物序str组G, (std::vector<std::string>{" first\r", " second\r"}));
+  ASSERT_EQ(QsObjNameG.size(), 1u);
+  // 511 bytes at most, and never half a character.
+  EXPECT_EQ(QsObjNameG[0], " " + std::string(509, 'n'));
+}
+
+TEST_F(ObjScan, WideFirstVertexLine) {
+  const ObjFile file("v 1 2 3 0.5 0.5 0.5 1\nv 1 2 3 0.5 0.5 0.5 1\nf 1 2 1\n");
+  std::int32_t objects = 0;
+  scan(file, false, &objects);
+  EXPECT_TRUE(bWideVG);
+  EXPECT_TRUE(bVblockG);
+  EXPECT_NE(read_file(file.path().c_str()), 0);
+  EXPECT_EQ(VVcoG[1].z, 3.0F);
+}
+
+// ---- Reading pass -------------------------------------------------------------------------
+
+// Lines standing between vertex and texture lines shift nothing, and a "vt" line of three
+// numbers keeps its own third number while one of two stores 0.
+TEST_F(ObjRead, EveryValueLandsInTheEntryOfItsOwnLine) {
+  const ObjFile file(
+      "v 1 2 3\n# a comment\nvn 0 0 1\n\nv 4 5 6\ns 1\nusemtl m\ng part\nv 7 8 9\n"
+      "vt 0.1 0.2 0.3\nvn 1 0 0\nvt 0.4 0.5\n# between\nvt 0.6 0.7 1.5\n"
+      "f 1/1 2/2 3/3\nusemtl n\ns off\nf 3/3 2/2 1/1\n");
+  std::int32_t objects = 0;
+  ASSERT_EQ(scan(file, true, &objects), 1);
+  ASSERT_NE(read_file(file.path().c_str()), 0);
+  ASSERT_EQ(VVcoG.size(), 3u);
+  EXPECT_EQ(VVcoG[0].x, 1.0F);
+  EXPECT_EQ(VVcoG[1].y, 5.0F);
+  EXPECT_EQ(VVcoG[2].z, 9.0F);
+  ASSERT_EQ(VVuvG->size(), 3u);
+  EXPECT_EQ((*VVuvG)[0].u, 0.1F);
+  EXPECT_EQ((*VVuvG)[0].third, std::bit_cast<std::uint32_t>(0.3F));
+  EXPECT_EQ((*VVuvG)[1].v, 0.5F);
+  EXPECT_EQ((*VVuvG)[1].third, 0u);
+  EXPECT_EQ((*VVuvG)[2].u, 0.6F);
+  EXPECT_EQ((*VVuvG)[2].third, std::bit_cast<std::uint32_t>(1.5F));
+  ASSERT_EQ(VVVfaceVG.face_count(), 2u);
+  EXPECT_EQ(VVVfaceVG.face(1)[0], 2);
+  EXPECT_EQ(VVVfaceUvG.face(1)[2], 0);
+  EXPECT_EQ(ViUvPendingG, std::vector<std::int32_t>{0});
+  EXPECT_NE(platform.out.find("『『『 Δ打开obj ,ξ物G=0,ξ点G=0,ξ面G=2\n"), std::string::npos);
+  EXPECT_NE(platform.out.find("『『『 Δ解obj所有行  , ξ物G=-1 ,b第1次遇vG=0\n"), std::string::npos);
+}
+
+TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
+  struct Case {
+    const char* face;
+    std::vector<std::int32_t> vertices;
+    std::vector<std::int32_t> textures;
+  };
+  const Case cases[] = {
+      {"f 1/1 2/2 3/3", {0, 1, 2}, {0, 1, 2}},
+      {"f 1/1/1 2/2/2 3/3/3", {0, 1, 2}, {0, 1, 2}},
+      {"f 1//1 2//2 3//3", {0, 1, 2}, {-1, -1, -1}},
+      {"f -3 -2 -1", {2, 1, 0}, {-1, -1, -1}},
+      {"f 1/3 x/2 3/1", {0, not_a_number_index, 2}, {2, 1, 0}},
+      {"f 1/1 2 3/", {0, 1, 2}, {0, -1, not_a_number_index}},
+  };
+  for (const Case& c : cases) {
+    const ObjFile file(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n") + c.face);
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan(file, true, &objects), 1);
+    ASSERT_NE(read_file(file.path().c_str()), 0);
+    const auto vertices = VVVfaceVG.face(0);
+    const auto textures = VVVfaceUvG.face(0);
+    EXPECT_EQ(std::vector<std::int32_t>(vertices.begin(), vertices.end()), c.vertices) << c.face;
+    EXPECT_EQ(std::vector<std::int32_t>(textures.begin(), textures.end()), c.textures) << c.face;
+  }
+}
+
+TEST_F(ObjRead, EveryPlainFacePrintsItsBanner) {
+  const ObjFile file("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nusemtl m\nf 3 2 1\nf 1 3 2\n");
+  std::int32_t objects = 0;
+  scan(file, false, &objects);
+  read_file(file.path().c_str());
+  EXPECT_EQ(occurrences(platform.out, "『『『 Δ读F卝1行无uv \n"), 3u);
+}
+
+TEST_F(ObjRead, TwoObjectsWithTextureBlocks) {
+  const ObjFile file(
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nf 1/1 2/2 3/1\n"
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 1\nf 4 5 6\n");
+  std::int32_t objects = 0;
+  scan(file, true, &objects);
+  ASSERT_EQ(objects, 2);
+  read_file(file.path().c_str());
+  EXPECT_EQ(ViUvPendingG, (std::vector<std::int32_t>{0, 0}));
+  EXPECT_EQ(ξ物G, 1);
+  // The second object carries no texture indices: its corners keep -1.
+  for (const std::int32_t t : VVVfaceUvG.face(1)) EXPECT_EQ(t, -1);
+}
+
+TEST_F(ObjRead, TinyBlocksReadTheSameTables) {
+  std::string text = "o thing\n";
+  for (int i = 0; i < 40; ++i) {
+    text += "v " + std::to_string(i) + ".25 " + std::to_string(-i) + " 1e-3\nvt 0." +
+            std::to_string(i) + " 0.5\n";
+  }
+  for (int i = 1; i + 2 <= 40; ++i) {
+    text += "f " + std::to_string(i) + "/" + std::to_string(i) + " " + std::to_string(i + 1) +
+            "/" + std::to_string(i + 1) + "   " + std::to_string(i + 2) + "/1\r\n";
+  }
+  const ObjFile file(text);
+  std::int32_t objects = 0;
+  scan(file, false, &objects);
+  read_file(file.path().c_str());
+  const std::vector<Vec3> positions(VVcoG.span().begin(), VVcoG.span().end());
+  const std::vector<std::int32_t> corners(VVVfaceVG.values.span().begin(),
+                                          VVVfaceVG.values.span().end());
+  const std::vector<std::int32_t> textures(VVVfaceUvG.values.span().begin(),
+                                           VVVfaceUvG.values.span().end());
+  for (const std::size_t block : {std::size_t{1}, std::size_t{5}, std::size_t{17}}) {
+    scan_file(file.path().c_str(), false, &objects, block);
+    read_file(file.path().c_str(), block);
+    ASSERT_EQ(VVcoG.size(), positions.size());
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      EXPECT_EQ(VVcoG[k].x, positions[k].x);
+      EXPECT_EQ(VVcoG[k].y, positions[k].y);
+      EXPECT_EQ(VVcoG[k].z, positions[k].z);
+    }
+    EXPECT_EQ(std::vector<std::int32_t>(VVVfaceVG.values.span().begin(), VVVfaceVG.values.span().end()),
+              corners);
+    EXPECT_EQ(std::vector<std::int32_t>(VVVfaceUvG.values.span().begin(),
+                                        VVVfaceUvG.values.span().end()),
+              textures);
+  }
+}
+
+}  // namespace
+}  // namespace quill::obj
