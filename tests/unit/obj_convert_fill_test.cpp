@@ -1,0 +1,413 @@
+// The conversion and the mesh fill, end to end through host meshes: axis change and scale,
+// merged and split numbering, names and texture flags, the faces dropped because the host
+// cannot hold them, and what each fill writes and releases.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "obj/edges.h"
+#include "obj_import_test.h"
+#include "support/recording_platform.h"
+
+namespace quill::obj {
+namespace {
+
+using testing::ChainOptions;
+using testing::ImportedMesh;
+using testing::ObjFile;
+using testing::loop_uvs_of;
+using testing::polygons_of;
+
+class ObjConvert : public ::testing::Test {
+ protected:
+  std::vector<ImportedMesh> import(const std::string& text, ChainOptions options = {}) {
+    file_ = std::make_unique<ObjFile>(text);
+    return testing::run_chain(builder, file_->path(), options);
+  }
+  quill::testing::ScopedRecordingPlatform platform;
+  quill::testing::HostBuilder builder;
+
+ private:
+  std::unique_ptr<ObjFile> file_;
+};
+
+class ObjFill : public ObjConvert {};
+
+const char* const two_objects =
+    "o First\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+    "f 1/1 2/2 3/3 4/4\n"
+    "o Second\nv 0 0 1\nv 1 0 1\nv 0 1 1\nvt 0.5 0.5\nvt 0.25 0.75\nvt 1 0.5\n"
+    "f 5/5 6/6 7/7\n";
+
+TEST_F(ObjConvert, YAsZAndScale) {
+  const std::string triangle = "v 1 2 3\nv 0 0 0\nv 0 0 1\nf 1 2 3\n";
+  auto meshes = import(triangle, {.y_as_z = true});
+  ASSERT_EQ(meshes.size(), 1u);
+  const float* co = meshes[0].mesh->mvert[0].co;
+  EXPECT_NEAR(co[0], 1.0F, 1e-6F);
+  EXPECT_NEAR(co[1], -3.0F, 1e-6F);
+  EXPECT_NEAR(co[2], 2.0F, 1e-6F);
+  meshes = import(triangle, {.y_as_z = true, .size = 2.0F});
+  co = meshes[0].mesh->mvert[0].co;
+  EXPECT_NEAR(co[0], 2.0F, 2e-6F);
+  EXPECT_NEAR(co[1], -6.0F, 2e-6F);
+  EXPECT_NEAR(co[2], 4.0F, 2e-6F);
+  // Size 1 leaves the coordinates bit for bit as read.
+  meshes = import("v 0.1 -7.3e-5 12345.678\nv 0 0 0\nv 0 0 1\nf 1 2 3\n");
+  co = meshes[0].mesh->mvert[0].co;
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(co[0]), std::bit_cast<std::uint32_t>(0.1F));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(co[1]), std::bit_cast<std::uint32_t>(-7.3e-5F));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(co[2]), std::bit_cast<std::uint32_t>(12345.678F));
+}
+
+TEST_F(ObjConvert, MergedImportNumbersVerticesAcrossObjects) {
+  const auto meshes = import(two_objects);
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_EQ(meshes[0].reported.verts, 7);
+  EXPECT_EQ(meshes[0].reported.polys, 2);
+  EXPECT_EQ(meshes[0].reported.loops, 7);
+  EXPECT_EQ(meshes[0].reported.edges, 7);
+  EXPECT_TRUE(meshes[0].reported.uv);
+  EXPECT_EQ(meshes[0].name, " First");
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 3 | 4 5 6");
+  // The second object's texture indices count from the file's start and find its own coordinates.
+  EXPECT_EQ(loop_uvs_of(*meshes[0].mesh), "0,0 1,0 1,1 0,1 0.5,0.5 0.25,0.75 1,0.5");
+  EXPECT_NE(platform.out.find("『『『 Δ转换   ,bp分裂物=0,fpSize=1.000000  ,bpYasZ=0,ξ物G=1\n"),
+            std::string::npos);
+}
+
+TEST_F(ObjConvert, SplitImportNumbersEachObjectFromZero) {
+  const auto meshes = import(two_objects, {.split = true});
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[0].name, " First");
+  EXPECT_EQ(meshes[1].name, " Second");
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 3");
+  EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 2");
+  EXPECT_EQ(meshes[1].reported.verts, 3);
+  EXPECT_EQ(loop_uvs_of(*meshes[1].mesh), "0.5,0.5 0.25,0.75 1,0.5");
+  EXPECT_NE(platform.out.find("算面边点ξ:"), std::string::npos);
+  // Filled once, each object's results are gone: filling the same index again writes nothing.
+  host::Mesh* again = builder.mesh("Again", 3, 3, 1, 3, false);
+  fill_mesh_once(again, true, 1);
+  EXPECT_EQ(again->totvert, 0);
+  EXPECT_EQ(again->totpoly, 0);
+}
+
+TEST_F(ObjConvert, FileWithoutObjectLinesIsNamedNoName) {
+  const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n";
+  auto meshes = import(text);
+  EXPECT_EQ(meshes[0].name, "NO_NAME");
+  EXPECT_FALSE(meshes[0].reported.uv);
+  meshes = import(text, {.split = true});
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[0].name, "NO_NAME");
+  EXPECT_EQ(meshes[1].name, "NO_NAME");
+  // Fewer "o" lines than objects: the ones without a line are NO_NAME.
+  meshes = import("o only\n" + text, {.split = true});
+  EXPECT_EQ(meshes[0].name, " only");
+  EXPECT_EQ(meshes[1].name, "NO_NAME");
+}
+
+TEST_F(ObjConvert, NamesFitTheirSlotWithBlankAndCarriageReturn) {
+  auto meshes = import("o Crlf\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n");
+  EXPECT_EQ(meshes[0].name, " Crlf\r");
+  // 63 bytes at most, cut before a character that would not fit whole.
+  const std::string long_name = std::string(61, 'a') + "\xE5\x90\x8D" + "tail";
+  meshes = import("o " + long_name + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", {.split = true});
+  EXPECT_EQ(meshes[0].name, " " + std::string(61, 'a'));
+}
+
+TEST_F(ObjConvert, TextureIndicesAndTheirFallbacks) {
+  // Index 0 of the file's first coordinate, a corner without a texture index, and an index
+  // beyond the object's coordinates.
+  const auto meshes = import(
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0.5 0.25\nvt 0.75 1\n"
+      "f 1/1 2/2 3/1\nf 2/2 4 3/9\nf 1/0 2/x 3/2\n");
+  EXPECT_EQ(loop_uvs_of(*meshes[0].mesh), "0.5,0.25 0.75,1 0.5,0.25 0.75,1 0,0 0,0 0,0 0,0 0.75,1");
+}
+
+TEST_F(ObjConvert, NegativeIndicesCountBackFromTheObjectsEnd) {
+  auto meshes = import(
+      "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 3 0 0\nv 4 0 0\nv 5 0 0\nv 6 0 0\nv 7 0 0\nf -1 -2 -3\n");
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "7 6 5");
+  // Texture indices count back from the object's own coordinates, not from its vertices.
+  const std::string uneven =
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0.1 0\nvt 0.2 0\nf -4/-1 -3/-2 -2/-1\n"
+      "v 0 0 1\nv 1 0 1\nv 0 1 1\nvt 0.3 0\nvt 0.4 0\nvt 0.5 0\nf -3/-3 -2/-2 -1/-1\n";
+  meshes = import(uneven);
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 | 4 5 6");
+  EXPECT_EQ(loop_uvs_of(*meshes[0].mesh), "0.2,0 0.1,0 0.2,0 0.3,0 0.4,0 0.5,0");
+  meshes = import(uneven, {.split = true});
+  EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 2");
+  EXPECT_EQ(loop_uvs_of(*meshes[1].mesh), "0.3,0 0.4,0 0.5,0");
+}
+
+// A face the host cannot hold is dropped whole, before anything is reported; one console line
+// says how many. What is reported and filled then agrees (the invariant check of run_chain).
+TEST_F(ObjConvert, BadFacesAreDroppedAndCounted) {
+  struct Case {
+    const char* face;
+    const char* why;
+  };
+  const Case bad[] = {
+      {"f 1 2 9", "vertex beyond the mesh"},
+      {"f 0 1 2", "index 0"},
+      {"f 1 x 3", "not a number"},
+      {"f 1 2", "two corners"},
+      {"f", "no corner"},
+      {"f 1/1 2/1 /1", "empty vertex reference"},
+  };
+  for (const Case& c : bad) {
+    platform.out.clear();
+    for (const bool split : {false, true}) {
+      const auto meshes = import(
+          std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nf 1/1 2/1 3/1\n") + c.face +
+              "\nf 2/1 4/1 3/1\n",
+          {.split = split});
+      ASSERT_EQ(meshes.size(), 1u) << c.why;
+      EXPECT_EQ(meshes[0].reported.polys, 2) << c.why;
+      EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 | 1 3 2") << c.why;
+    }
+    EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos) << c.why;
+  }
+  // Split mode: an index into another object's vertices is beyond this object's mesh.
+  platform.out.clear();
+  const auto meshes = import(
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 1\nf 4 5 6\n",
+      {.split = true});
+  EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 2");
+  EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos);
+  // A clean file prints no such line.
+  platform.out.clear();
+  import(two_objects);
+  EXPECT_EQ(platform.out.find("丢弃坏面"), std::string::npos);
+}
+
+TEST_F(ObjConvert, BlanksAndCommentsAddNoCorner) {
+  const auto meshes = import(
+      "v 0 0 0\t# a comment\nv 1 0 0\nv 0 1 0\n  v 1 1 0\n"
+      "f 1  2 3 \nf\t2\t4  3   # 1\nf 1 2 3\r\n");
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 | 1 3 2 | 0 1 2");
+  EXPECT_EQ(meshes[0].mesh->mvert[3].co[0], 1.0F);
+}
+
+TEST_F(ObjConvert, SecondConversionFindsNothingToConvert) {
+  import(two_objects);
+  std::int32_t verts = -1;
+  std::int32_t edges = -1;
+  std::int32_t loops = -1;
+  std::int32_t polys = -1;
+  std::int32_t uv = -1;
+  char name[64];
+  convert(false, false, 1.0F, &verts, &edges, &loops, &polys, name, &uv);
+  EXPECT_EQ(verts, 0);
+  EXPECT_EQ(edges, 0);
+  EXPECT_EQ(loops, 0);
+  EXPECT_EQ(polys, 0);
+  EXPECT_EQ(uv, 0);
+}
+
+const char* const cube =
+    "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+
+TEST_F(ObjFill, CubeFillsItsArrays) {
+  const auto meshes = import(cube);
+  const host::Mesh& mesh = *meshes[0].mesh;
+  EXPECT_EQ(mesh.totvert, 8);
+  EXPECT_EQ(mesh.totedge, 12);
+  EXPECT_EQ(mesh.totloop, 24);
+  EXPECT_EQ(mesh.totpoly, 6);
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(mesh.mpoly[p].loopstart, 4 * p);
+  EXPECT_EQ(mesh.mface, nullptr);
+  EXPECT_EQ(mesh.totface, 0);
+  EXPECT_NE(platform.out.find("结束:"), std::string::npos);
+}
+
+TEST_F(ObjFill, RefillAfterTheFillFindsEmptyTables) {
+  import(cube);
+  host::Mesh* other = builder.mesh("Other", 8, 12, 6, 24, false);
+  fill_mesh_again(other, false, false, false, false);
+  EXPECT_EQ(other->totvert, 0);
+  EXPECT_EQ(other->totedge, 0);
+  EXPECT_EQ(other->totloop, 0);
+  EXPECT_EQ(other->totpoly, 0);
+}
+
+TEST_F(ObjFill, RefillKeepsTheResultsAndSetsTheSmoothBit) {
+  const ObjFile file(cube);
+  std::int32_t objects = 0;
+  scan_file(file.path().c_str(), false, &objects);
+  read_file(file.path().c_str());
+  std::int32_t verts = 0, edges = 0, loops = 0, polys = 0, uv = 0;
+  char name[64];
+  convert(false, false, 1.0F, &verts, &edges, &loops, &polys, name, &uv);
+  for (const bool rebuild : {false, true}) {
+    host::Mesh* mesh = builder.mesh("Refill", verts, edges, polys, loops, false);
+    for (int p = 0; p < polys; ++p) mesh->mpoly[p].flag = 4;
+    fill_mesh_again(mesh, rebuild, false, true, true);
+    const auto violations =
+        quill::testing::mesh_invariant_violations(*mesh, {verts, edges, loops, polys, false});
+    EXPECT_TRUE(violations.empty()) << quill::testing::describe_violations(violations);
+    for (int p = 0; p < polys; ++p) EXPECT_EQ(mesh->mpoly[p].flag, 5);
+  }
+}
+
+TEST_F(ObjFill, TextureCoordinatesRoundTripThroughTheMesh) {
+  host::Mesh* mesh = builder.mesh("Quad", 4, 4, 1, 4, true);
+  mesh->mpoly[0] = host::MPoly{0, 4, 0, 0, 0};
+  const std::int32_t flags[] = {0, 7, -1, 0x7FC00001};  // any bit pattern, even a NaN's
+  for (int l = 0; l < 4; ++l) {
+    mesh->mloopuv[l].uv[0] = 0.25F * static_cast<float>(l);
+    mesh->mloopuv[l].uv[1] = 1.0F - 0.25F * static_cast<float>(l);
+    mesh->mloopuv[l].flag = flags[l];
+  }
+  get_uv(mesh, false);
+  ASSERT_EQ(VVcornerUvG.polygon_count(), 1u);
+  EXPECT_EQ(polyLoopsG.face(0)[3], 3);
+  host::Mesh* copy = builder.mesh("Copy", 4, 4, 1, 4, true);
+  copy->mpoly[0] = host::MPoly{0, 4, 0, 0, 0};
+  set_uv(copy, nullptr);
+  for (int l = 0; l < 4; ++l) {
+    EXPECT_EQ(copy->mloopuv[l].uv[0], mesh->mloopuv[l].uv[0]);
+    EXPECT_EQ(copy->mloopuv[l].uv[1], mesh->mloopuv[l].uv[1]);
+    EXPECT_EQ(copy->mloopuv[l].flag, flags[l]);
+  }
+  // Fan triangles of the quad: corners (0, 1, 2) and (0, 2, 3).
+  get_uv(mesh, true);
+  ASSERT_EQ(VVcornerUvG.polygon_count(), 2u);
+  const int expected[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (std::size_t t = 0; t < 2; ++t) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      EXPECT_EQ(VVcornerUvG.at(t, c).u, mesh->mloopuv[expected[t][c]].uv[0]);
+    }
+  }
+}
+
+TEST_F(ObjFill, PolygonWithMoreCornersThanItsListGetsZeros) {
+  host::Mesh* triangle = builder.mesh("Triangle", 3, 3, 1, 3, true);
+  triangle->mpoly[0] = host::MPoly{0, 3, 0, 0, 0};
+  for (int l = 0; l < 3; ++l) {
+    triangle->mloopuv[l].uv[0] = 1.0F;
+    triangle->mloopuv[l].flag = 3;
+  }
+  get_uv(triangle, false);
+  host::Mesh* quad = builder.mesh("Quad", 4, 4, 1, 4, true);
+  quad->mpoly[0] = host::MPoly{0, 4, 0, 0, 0};
+  quad->mloopuv[3].uv[0] = 9.0F;
+  quad->mloopuv[3].flag = 9;
+  set_uv(quad, nullptr);
+  EXPECT_EQ(quad->mloopuv[2].uv[0], 1.0F);
+  EXPECT_EQ(quad->mloopuv[3].uv[0], 0.0F);
+  EXPECT_EQ(quad->mloopuv[3].flag, 0);
+  EXPECT_EQ(VVcornerUvG.corner_count(0), 4u);
+}
+
+TEST_F(ObjFill, MeshWithoutTextureLayerReadsAndWritesNothing) {
+  host::Mesh* plain = builder.mesh("Plain", 3, 3, 1, 3, false);
+  plain->mloopuv = nullptr;
+  get_uv(plain, false);
+  EXPECT_TRUE(VVcornerUvG.empty());
+  set_uv(plain, nullptr);
+  host::Mesh* layered = builder.mesh("Layered", 3, 3, 1, 3, true);
+  layered->mpoly[0] = host::MPoly{0, 3, 0, 0, 0};
+  layered->mloopuv[0].uv[0] = 5.0F;
+  set_uv(layered, nullptr);
+  EXPECT_EQ(layered->mloopuv[0].uv[0], 5.0F);
+}
+
+TEST_F(ObjFill, CountsOfAnExistingMesh) {
+  host::Mesh* mesh = builder.mesh("Counted", 5, 6, 2, 7, false);
+  mesh->mpoly[0] = host::MPoly{0, 4, 0, 0, 0};
+  mesh->mpoly[1] = host::MPoly{4, 3, 0, 0, 0};
+  host::Object* object = builder.object("Counted", quill::testing::ob_mesh, mesh);
+  EXPECT_EQ(mesh_vertex_count(object), 5);
+  EXPECT_EQ(mesh_polygon_count(object), 2);
+  EXPECT_EQ(mesh_fan_triangle_count(object), 3);
+  std::int32_t verts = -1, edges = -1, loops = -1, polys = -1;
+  merged_copy_counts(object, 1, &verts, &edges, &loops, &polys);
+  EXPECT_EQ(verts, 0);
+  EXPECT_EQ(polys, 0);
+  merged_copy_counts(object, 3, &verts, &edges, &loops, &polys);
+  EXPECT_EQ(verts, 10);
+  EXPECT_EQ(edges, 12);
+  EXPECT_EQ(loops, 14);
+  EXPECT_EQ(polys, 4);
+  host::Mesh* empty = builder.mesh("Empty", 0, 0, 0, 0, false);
+  EXPECT_EQ(mesh_fan_triangle_count(builder.object("Empty", quill::testing::ob_mesh, empty)), 0);
+}
+
+// ---- Edge derivation ------------------------------------------------------------------------
+
+struct DerivedEdges {
+  std::vector<std::pair<int, int>> edges;
+  std::vector<std::vector<int>> corner_edges;
+};
+
+DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::size_t vertex_count) {
+  FaceLists<std::int32_t> lists;
+  lists.starts = std::make_shared<FaceStarts>();
+  lists.starts->push_back(0);
+  for (const auto& face : faces) {
+    for (const std::int32_t v : face) lists.values.push_back(v);
+    lists.starts->push_back(static_cast<std::uint32_t>(lists.values.size()));
+  }
+  std::vector<std::int32_t> corner_edges(lists.values.size() + 1, -1);
+  Table<Edge> edges;
+  EdgeScratch scratch;
+  derive_edges(lists, 0, faces.size(), vertex_count, corner_edges.data(), edges, scratch);
+  DerivedEdges result;
+  for (const Edge& e : edges.span()) result.edges.emplace_back(e.v1, e.v2);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    result.corner_edges.emplace_back(corner_edges.begin() + (*lists.starts)[f],
+                                     corner_edges.begin() + (*lists.starts)[f + 1]);
+  }
+  EXPECT_EQ(corner_edges.back(), -1);
+  return result;
+}
+
+TEST(ObjEdges, EdgesAreNumberedAsTheFacesFirstUseThem) {
+  auto derived = derive({{0, 1, 2, 3}}, 4);
+  EXPECT_EQ(derived.edges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+  EXPECT_EQ(derived.corner_edges[0], (std::vector<int>{0, 1, 2, 3}));
+
+  derived = derive({{0, 1, 2}, {2, 1, 3}}, 4);
+  EXPECT_EQ(derived.edges,
+            (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}}));
+  EXPECT_EQ(derived.corner_edges[1], (std::vector<int>{1, 3, 4}));
+
+  derived = derive({{0, 0, 1}}, 2);  // a repeated neighbour: an edge with equal ends
+  EXPECT_EQ(derived.edges, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}}));
+  EXPECT_EQ(derived.corner_edges[0], (std::vector<int>{0, 1, 1}));
+
+  derived = derive({}, 0);
+  EXPECT_TRUE(derived.edges.empty());
+  EXPECT_TRUE(derived.corner_edges.empty());
+}
+
+TEST(ObjEdges, SharedEdgesOfAGridAreListedOnce) {
+  // A 20 x 20 grid of quads, vertices numbered row by row, and one vertex shared by a fan.
+  std::vector<std::vector<std::int32_t>> faces;
+  const int n = 21;
+  for (int j = 0; j + 1 < n; ++j) {
+    for (int i = 0; i + 1 < n; ++i) {
+      faces.push_back({j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i});
+    }
+  }
+  const auto derived = derive(faces, static_cast<std::size_t>(n * n));
+  EXPECT_EQ(derived.edges.size(), static_cast<std::size_t>(2 * n * (n - 1)));
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto& e = derived.edges[static_cast<std::size_t>(derived.corner_edges[f][c])];
+      const int a = faces[f][c];
+      const int b = faces[f][(c + 1) % 4];
+      EXPECT_TRUE((e.first == a && e.second == b) || (e.first == b && e.second == a));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quill::obj
