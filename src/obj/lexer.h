@@ -83,7 +83,7 @@ inline std::int32_t parse_index(const char*& p) {
   p = in_corner_part(*q) ? skip_corner_part(q) : q;
   if (q - digits > 10) return parse_long_index(digits, q);
   if (value - 1 > static_cast<std::uint64_t>(INT32_MAX)) return value == 0 ? -1 : INT32_MAX;
-  return static_cast<std::int32_t>(value) - 1;
+  return static_cast<std::int32_t>(value - 1);
 }
 
 // The float parser's general path for the field [begin, end).
