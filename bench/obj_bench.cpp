@@ -539,6 +539,16 @@ int main(int argc, char** argv) {
   const double ratio = chain_s / loader_s;
   std::printf("ratio chain / tinyobjloader              : %8.3f   (target <= 0.25: %s)\n", ratio,
               ratio <= 0.25 ? "met" : "NOT met");
+  // The medians too: on a busy machine the best runs alone can flatter either side.
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  std::vector<double> chain_times, loader_times;
+  for (const std::string& line : chain_runs) chain_times.push_back(chain_total(line));
+  for (const std::string& line : loader_runs) loader_times.push_back(value_of(line, "load"));
+  std::printf("  medians: chain %.3f s, tinyobjloader %.3f s, ratio %.3f\n", median(chain_times),
+              median(loader_times), median(chain_times) / median(loader_times));
 
   // Memory: the larger of the peak before any host array existed and the peak after the fill less
   // the host arrays, both above the process's resident size at its start.
