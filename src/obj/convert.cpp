@@ -59,12 +59,14 @@ void transform_positions(bool y_as_z, float size) {
 // host cannot hold.
 //
 // Vertex indices become positions in the mesh being made: in merged mode indices into all
-// vertices of the file, in split mode indices into the object's own. Positive stored indices
-// count from the file's first vertex; with the file's negative-index flag they count back from
-// the end of their object's vertices. Texture indices become positions in the coordinate table
-// of all objects, but a corner may only name a coordinate of its own object (counted from the
-// file's start, or back from the end of the object's coordinates for negative indices); any
-// other texture index, or none, becomes -1: the coordinate (0, 0, 0).
+// vertices of the file, in split mode indices into the object's own. Each reference is resolved
+// by its own sign: a positive one counts from the file's first vertex, a negative one back from
+// the end of its object's vertices. (Resolving every reference of the file by the sign of the
+// first face read the positive faces of files that mix both forms backwards, into the wrong
+// vertices.) Texture indices become positions in the coordinate table of all objects, but a
+// corner may only name a coordinate of its own object (counted from the file's start, or back
+// from the end of the object's coordinates); any other texture index, or none, becomes -1: the
+// coordinate (0, 0, 0).
 //
 // A face is dropped whole when one of its corners names a vertex its mesh does not have (an
 // index out of range, the index 0, a reference that is not a number) or when it has fewer than
@@ -75,7 +77,6 @@ int resolve_and_drop(bool split, std::size_t objects) {
   FaceStarts& starts = *VVVfaceVG.starts;
   std::int32_t* vertex = VVVfaceVG.values.data();
   std::int32_t* texture = VVVfaceUvG.values.data();
-  const bool negative = b是负索引G;
   const auto all_vertices = static_cast<std::int64_t>(object_spans.verts[objects]);
   int dropped = 0;
   std::size_t out_face = 0;
@@ -96,20 +97,21 @@ int resolve_and_drop(bool split, std::size_t objects) {
       const std::uint32_t corners = e - s;
       bool keep = corners >= 3;
       for (std::uint32_t k = 0; k < corners && keep; ++k) {
+        // Stored references: n - 1 for n, -n - 1 for -n, -1 for none (see the reading pass).
         const std::int64_t stored = vertex[s + k];
-        std::int64_t index;
-        if (negative) {
-          index = vertex_count - 1 - stored + (split ? 0 : vertex_base);
-        } else {
+        std::int64_t index = -1;
+        if (stored >= 0) {
           index = split ? stored - vertex_base : stored;
+        } else if (stored != -1) {
+          index = vertex_count + 1 + stored + (split ? 0 : vertex_base);
         }
-        keep = stored >= 0 && index >= 0 && index < limit;
+        keep = stored != -1 && index >= 0 && index < limit;
         vertex[out_corner + k] = static_cast<std::int32_t>(index);
 
         const std::int64_t t = texture[s + k];
         std::int32_t coordinate = -1;
-        if (t >= 0) {
-          const std::int64_t local = negative ? uv_count - 1 - t : t - uv_base;
+        if (t != -1) {
+          const std::int64_t local = t >= 0 ? t - uv_base : uv_count + 1 + t;
           if (local >= 0 && local < uv_count) coordinate = static_cast<std::int32_t>(uv_base + local);
         }
         texture[out_corner + k] = coordinate;

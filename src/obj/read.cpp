@@ -5,6 +5,7 @@
 // changed between the two passes can leave entries unread (they stay at their defaults) but
 // never reach outside a table.
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "diag/diag.h"
@@ -41,6 +42,16 @@ inline int read_numbers(const char* p, float& r_a, float& r_b, float& r_c) {
   if (is_stop(*p)) return 2;
   r_c = parse_float(p);
   return 3;
+}
+
+// A face reference as the corner tables keep it. The lexer drops the sign; the tables keep it
+// so that the conversion can resolve each reference by its own sign, as OBJ defines them: a
+// reference written -n is stored -n - 1 (so -1 stays "not given"), n and +n are stored n - 1.
+inline std::int32_t signed_index(const char*& p) {
+  const bool counted_back = *p == '-';
+  const std::int32_t index = parse_index(p);
+  if (!counted_back || index < 0) return index;
+  return index < INT32_MAX ? -index - 2 : INT32_MIN;  // a saturated reference stays out of range
 }
 
 class Parser {
@@ -145,12 +156,12 @@ void Parser::face(const char* rest) {
   for (; c < corners; ++c) {
     p = skip_blanks(p);
     if (is_stop(*p)) break;
-    vertex_out[c] = parse_index(p);
+    vertex_out[c] = signed_index(p);
     std::int32_t texture_index = -1;
     if (*p == '/') {
       ++p;
       if (texture) {
-        texture_index = parse_index(p);
+        texture_index = signed_index(p);
       } else {
         p = skip_corner_part(p);
       }

@@ -33,7 +33,6 @@ struct Statements {
   std::vector<int> face_object;  // per face of three or more corners: its object
   std::vector<int> face_corners;
   std::vector<std::vector<tinyobj::index_t>> face_raw;  // its indices as written (1-based, signed)
-  bool negative_indices = false;  // some object's first face begins with a negative index
   int short_faces = 0;             // faces of one or two corners
   bool new_object_at_vertex = true;
   int vertices = 0;
@@ -92,7 +91,6 @@ void on_face(void* data, tinyobj::index_t* indices, int count) {
     s.objects.back().probed = true;
     s.objects.back().textured = has_texture;
   }
-  if (first_face && count > 0 && indices[0].vertex_index < 0) s.negative_indices = true;
   const int object = std::max(static_cast<int>(s.objects.size()) - 1, 0);
   if (count < 3) ++s.short_faces;
   if (count >= 3) {
@@ -250,10 +248,10 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
     return out;
   };
 
-  // Indices as the system resolves them: the sign of each object's first face decides how the
-  // whole file is read. With negative indices every index counts back from the end of its
-  // object's own vertex or texture list; otherwise the sign is dropped and indices count from
-  // the start of the file. For files that keep to one sign this is tinyobjloader's resolution.
+  // Indices as the system resolves them, each by its own sign: a negative index counts back
+  // from the end of its object's own vertex or texture list, a positive one from the start of
+  // the file. tinyobjloader counts negative indices back from the last line read, which is the
+  // same wherever an object's vertex and texture lines come before its faces.
   int sign_rule_faces = 0;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto object = static_cast<std::size_t>(statements.face_object[f]);
@@ -265,10 +263,8 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
       const int v = std::abs(raw.vertex_index);
       const int t = std::abs(raw.texcoord_index);
       Corner system{v - 1, t == 0 ? -1 : t - 1};
-      if (statements.negative_indices) {
-        system.vertex = span.first_vertex + span.vertex_count - v;
-        if (t != 0) system.texcoord = span.first_texcoord + span.texcoord_count - t;
-      }
+      if (raw.vertex_index < 0) system.vertex = span.first_vertex + span.vertex_count - v;
+      if (raw.texcoord_index < 0) system.texcoord = span.first_texcoord + span.texcoord_count - t;
       if (system.vertex != faces[f][c].vertex ||
           (system.texcoord != faces[f][c].texcoord && span.textured)) {
         differs = true;
@@ -279,8 +275,8 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
   }
   if (sign_rule_faces > 0) {
     expected.message = std::to_string(sign_rule_faces) +
-                       " faces mix index signs: the system reads every index of the file by the "
-                       "sign of the objects' first faces, tinyobjloader each by its own sign";
+                       " faces count negative indices back from the end of their object, "
+                       "tinyobjloader from the last line read";
   }
 
   expected.objects = static_cast<int>(statements.objects.size());

@@ -13,9 +13,9 @@
 //   line gives two);
 // - statements before the first vertex line: texture lines and faces are held for the first
 //   object (tinyobjloader keeps such faces too, since their indices count from the file's start);
-// - indices: the sign of the objects' first faces decides how every index of the file is read
-//   (negative: counted back from the end of the object's own list; else the sign is dropped), so
-//   a file that mixes signs resolves differently from tinyobjloader, which reads each by its own;
+// - indices: each by its own sign, a negative one counted back from the end of its object's own
+//   vertex or texture list (tinyobjloader: from the last line read, the same for objects whose
+//   lines come before their faces);
 // - names: mesh i takes the text of the i-th line that begins with the letter o (merged: the
 //   first), "NO_NAME" without one; tinyobjloader needs "o" and a blank.
 #pragma once

@@ -237,9 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "vt 0.5 0.5\ng early\nf 1 2 3\nf 1/1 2/1 3/1\n"
                       "o Late\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\n"
                       "f 1/1 2/2 3/3\nf 3/1 2/2 1/3\n"},
-        // Index signs mixed in one file (as in the Cornell box of the corpus): the system reads
-        // every index by the sign of the objects' first faces, so the first object's positive
-        // faces are read as counted back from its end; the model says so (see its notes).
+        // Index signs mixed in one file (as in the Cornell box of the corpus): each index is
+        // resolved by its own sign, so the positive faces of the first object keep their
+        // vertices whatever sign the later objects use.
         GeneratedCase{"mixed_index_signs",
                       "o Floor\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"
                       "o Light\nv 0 0 1\nv 1 0 1\nv 1 1 1\nf -3 -2 -1\n"},

@@ -145,6 +145,25 @@ TEST_F(ObjConvert, NegativeIndicesCountBackFromTheObjectsEnd) {
   EXPECT_EQ(loop_uvs_of(*meshes[1].mesh), "0.3,0 0.4,0 0.5,0");
 }
 
+// Each reference is resolved by its own sign: a file that mixes positive faces with negative
+// ones (the first object positive, a later one negative, or both within one face) keeps every
+// face on the vertices and coordinates it names.
+TEST_F(ObjConvert, MixedIndexSignsResolveEachReferenceByItsOwnSign) {
+  const std::string mixed =
+      "o Floor\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0.1 0\nvt 0.2 0\n"
+      "f 1/1 2/2 3/1 4/2\n"
+      "o Light\nv 0 0 1\nv 1 0 1\nv 1 1 1\nvt 0.3 0\nvt 0.4 0\nvt 0.5 0\n"
+      "f -3/-3 -2/-2 -1/-1\nf 5/3 -2/-2 7/5\n";
+  auto meshes = import(mixed);
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 3 | 4 5 6 | 4 5 6");
+  EXPECT_EQ(loop_uvs_of(*meshes[0].mesh), "0.1,0 0.2,0 0.1,0 0.2,0 0.3,0 0.4,0 0.5,0 0.3,0 0.4,0 0.5,0");
+  meshes = import(mixed, {.split = true});
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 3");
+  EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 2 | 0 1 2");
+  EXPECT_EQ(loop_uvs_of(*meshes[1].mesh), "0.3,0 0.4,0 0.5,0 0.3,0 0.4,0 0.5,0");
+}
+
 // A face the host cannot hold is dropped whole, before anything is reported; one console line
 // says how many. What is reported and filled then agrees (the invariant check of run_chain).
 TEST_F(ObjConvert, BadFacesAreDroppedAndCounted) {
