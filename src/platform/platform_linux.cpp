@@ -3,9 +3,8 @@
 #ifndef _WIN32
 
 #include <cstdio>
-#include <ctime>
 
-#include "platform/platform.h"
+#include "platform/stdio_platform.h"
 
 namespace quill::platform {
 namespace {
@@ -36,7 +35,7 @@ char32_t decode_utf8(const unsigned char*& p) {
   return code;
 }
 
-class LinuxPlatform final : public Platform {
+class LinuxPlatform final : public StdioPlatform {
  public:
   int utf8_to_utf16(const char* text, char16_t* out, int out_units) override {
     if (text == nullptr) return 0;
@@ -105,17 +104,6 @@ class LinuxPlatform final : public Platform {
     std::fprintf(stderr, "[%s]\n%s\n", caption != nullptr ? caption : "",
                  text != nullptr ? text : "");
     return 1;  // OK
-  }
-
-  void write_stdout(const char* bytes, std::size_t size) override {
-    std::fwrite(bytes, 1, size, stdout);
-  }
-  void write_stderr(const char* bytes, std::size_t size) override {
-    std::fwrite(bytes, 1, size, stderr);
-  }
-
-  double clock_seconds() override {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   }
 };
 

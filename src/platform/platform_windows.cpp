@@ -12,9 +12,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <ctime>
 
-#include "platform/platform.h"
+#include "platform/stdio_platform.h"
 
 namespace quill::platform {
 namespace {
@@ -27,7 +26,7 @@ const wchar_t* as_wide(const char16_t* text) { return reinterpret_cast<const wch
 
 UINT code_page_of(CodePage page) { return page == CodePage::ansi ? CP_ACP : CP_OEMCP; }
 
-class WindowsPlatform final : public Platform {
+class WindowsPlatform final : public StdioPlatform {
  public:
   int utf8_to_utf16(const char* text, char16_t* out, int out_units) override {
     if (text == nullptr) return 0;
@@ -54,19 +53,6 @@ class WindowsPlatform final : public Platform {
   int message_box(const char* text, const char* caption) override {
     return MessageBoxA(nullptr, text != nullptr ? text : "", caption != nullptr ? caption : "",
                        MB_OK);
-  }
-
-  // The runtime's streams, as printf and fprintf use them: in their default text mode a line
-  // feed reaches the console or pipe as CR LF, as every other Windows program's output does.
-  void write_stdout(const char* bytes, std::size_t size) override {
-    std::fwrite(bytes, 1, size, stdout);
-  }
-  void write_stderr(const char* bytes, std::size_t size) override {
-    std::fwrite(bytes, 1, size, stderr);
-  }
-
-  double clock_seconds() override {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
   }
 };
 
