@@ -40,15 +40,28 @@ EXPORTS = [
     ("iDiffMain", [c_void_p], c_int32),
     ("iDiffScene", [c_void_p], c_int32),
     ("VM_oDg", [c_void_p], c_int32),
+    # Import: scan and mesh counts
+    ("iΔobj点数", [c_char_p, c_bool, POINTER(c_int32)], c_int32),
+    ("iVertNum凸", [c_void_p], c_int32),
+    ("iPolyNum凸", [c_void_p], c_int32),
+    ("i三角面数", [c_void_p], c_int32),
+    ("Δ合并物体增加点数", [c_void_p, c_int32] + [POINTER(c_int32)] * 4, None),
+    # Import: reading
+    ("Δ打开obj", [c_char_p], c_int32),
+    # Import: conversion
+    ("Δ转换", [c_bool, c_bool, c_float] + [POINTER(c_int32)] * 4 + [c_char_p, POINTER(c_int32)],
+     None),
+    # Import: mesh writing, texture coordinates
+    ("重属性1网凸", [c_void_p, c_void_p, c_bool, c_int32], c_int32),
+    ("重属性网", [c_void_p, c_bool, c_bool, c_bool, c_bool], None),
+    ("SetUV", [c_void_p, c_void_p], None),
+    ("Set1UV凸", [c_void_p, c_bool, c_int32], None),
+    ("GetUV", [c_void_p, c_bool], None),
 ]
 
 # Exports declared in the header that have no row in EXPORTS yet. Their owners remove a name here
 # when they add its row.
-NOT_YET_DECLARED_IN_PYTHON = {
-    # Import
-    "iΔobj点数", "iVertNum凸", "iPolyNum凸", "i三角面数", "Δ合并物体增加点数", "Δ打开obj", "Δ转换",
-    "重属性1网凸", "重属性网", "SetUV", "Set1UV凸", "GetUV",
-}
+NOT_YET_DECLARED_IN_PYTHON = set()
 
 # The ctypes type of each C type the header uses. Pointers to the header's opaque host structures
 # (typedef struct X X;) map to c_void_p as well.
@@ -366,6 +379,139 @@ class ContextCacheExports(FreshLibrary):
 
     def test_vertex_weight_copy_returns_zero(self):
         self.assertEqual(call(self.lib, "VM_oDg", None), 0)
+
+
+# Mesh records the import fills (64-bit host build): the mesh and its element strides.
+MESH = dict(size=1560, mpoly=192, mloop=200, mloopuv=208, mvert=248, medge=256, totvert=1336,
+            totedge=1340, totpoly=1352, totloop=1356)
+OBJECT = dict(size=1432, data=336)
+MVERT, MEDGE, MPOLY, MLOOP, MLOOPUV = 20, 12, 12, 8, 12
+
+# Two objects, the second with negative indices, both with texture coordinates.
+TWO_OBJECTS = b"""o Plate\r
+v 0 0 0\r
+v 1 0 0\r
+v 1 1 0\r
+v 0 1 0\r
+vt 0 0\r
+vt 1 0\r
+vt 1 1\r
+vt 0 1\r
+f 1/1 2/2 3/3 4/4\r
+o Tri\r
+v 0 0 1\r
+v 1 0 1\r
+v 0 1 1\r
+vt 0.5 0.5\r
+f -3/-1 -2/-1 -1/-1\r
+"""
+
+
+class ImportExports(FreshLibrary):
+    """The import chain called by name in the add-on's order, into meshes laid out in buffers."""
+
+    def setUp(self):
+        super().setUp()
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder, True)
+        self.path = os.path.join(folder, "two objects.obj")
+        with open(self.path, "wb") as obj:
+            obj.write(TWO_OBJECTS)
+
+    def new_mesh(self, verts, edges, polys, loops, with_uv):
+        mesh = self.host.new(MESH)
+        arrays = {"mvert": (verts, MVERT), "medge": (edges, MEDGE), "mpoly": (polys, MPOLY),
+                  "mloop": (loops, MLOOP)}
+        if with_uv:
+            arrays["mloopuv"] = (loops, MLOOPUV)
+        for field, (count, stride) in arrays.items():
+            self.host.put_pointer(mesh, MESH[field], self.host.new(dict(size=count * stride)))
+        for field, count in (("totvert", verts), ("totedge", edges), ("totpoly", polys),
+                             ("totloop", loops)):
+            self.host.put(mesh, MESH[field], "i", count)
+        return mesh
+
+    @staticmethod
+    def array(mesh, field, count, fmt):
+        address = struct.unpack_from("<Q", mesh, MESH[field])[0]
+        size = struct.calcsize("<" + fmt)
+        raw = ctypes.string_at(address, count * size)
+        return [struct.unpack_from("<" + fmt, raw, k * size) for k in range(count)]
+
+    def polygons(self, mesh):
+        polys = self.array(mesh, "mpoly", struct.unpack_from("<i", mesh, MESH["totpoly"])[0], "iihbx")
+        loops = self.array(mesh, "mloop", struct.unpack_from("<i", mesh, MESH["totloop"])[0], "II")
+        return [[loops[start + c][0] for c in range(count)] for start, count, _, _ in polys]
+
+    def run_import(self, split):
+        path = os.fsencode(self.path)
+        objects = c_int32(-1)
+        with CapturedStdout():
+            self.assertEqual(call(self.lib, "iΔobj点数", path, split, ctypes.byref(objects)), 1)
+            self.assertNotEqual(call(self.lib, "Δ打开obj", path), 0)
+            n = objects.value
+            counts = [(c_int32 * n)() for _ in range(4)]
+            names = ctypes.create_string_buffer(64 * n)
+            flags = (c_int32 * n)()
+            call(self.lib, "Δ转换", split, True, 2.0, *counts, names, flags)
+            meshes = []
+            for i in range(n):
+                verts, edges, loops, polys = (c[i] for c in counts)
+                mesh = self.new_mesh(verts, edges, polys, loops, flags[i] == 1)
+                call(self.lib, "重属性1网凸", None, self.ptr(mesh), split, i)
+                if flags[i] == 1:
+                    call(self.lib, "Set1UV凸", self.ptr(mesh), split, i)
+                name = names.raw[64 * i: 64 * (i + 1)].split(b"\0")[0]
+                meshes.append((mesh, name, (verts, edges, loops, polys), flags[i]))
+        return meshes
+
+    def test_merged_import_fills_one_mesh(self):
+        (mesh, name, counts, flag), = self.run_import(split=False)
+        self.assertEqual(name, b" Plate\r")
+        self.assertEqual(counts, (7, 7, 7, 2))
+        self.assertEqual(flag, 1)
+        self.assertEqual(self.polygons(mesh), [[0, 1, 2, 3], [4, 5, 6]])
+        # Y as Z, then scale 2: (1, 1, 0) -> (2, 0, 2) up to rounding.
+        co = self.array(mesh, "mvert", 7, "fff8x")
+        self.assertAlmostEqual(co[2][0], 2.0, places=5)
+        self.assertAlmostEqual(co[2][1], 0.0, places=5)
+        self.assertAlmostEqual(co[2][2], 2.0, places=5)
+        uv = self.array(mesh, "mloopuv", 7, "ffI")
+        self.assertEqual([(u, v) for u, v, _ in uv],
+                         [(0, 0), (1, 0), (1, 1), (0, 1), (0.5, 0.5), (0.5, 0.5), (0.5, 0.5)])
+
+    def test_split_import_fills_one_mesh_per_object(self):
+        meshes = self.run_import(split=True)
+        self.assertEqual([name for _, name, _, _ in meshes], [b" Plate\r", b" Tri\r"])
+        self.assertEqual([counts for _, _, counts, _ in meshes], [(4, 4, 4, 1), (3, 3, 3, 1)])
+        self.assertEqual(self.polygons(meshes[1][0]), [[0, 1, 2]])
+
+    def test_mesh_counts_of_an_object(self):
+        (mesh, *_), = self.run_import(split=False)
+        obj = self.host.new(OBJECT)
+        self.host.put_pointer(obj, OBJECT["data"], mesh)
+        self.assertEqual(call(self.lib, "iVertNum凸", self.ptr(obj)), 7)
+        self.assertEqual(call(self.lib, "iPolyNum凸", self.ptr(obj)), 2)
+        self.assertEqual(call(self.lib, "i三角面数", self.ptr(obj)), 3)
+        added = [c_int32(-1) for _ in range(4)]
+        call(self.lib, "Δ合并物体增加点数", self.ptr(obj), 3, *[ctypes.byref(a) for a in added])
+        self.assertEqual([a.value for a in added], [14, 14, 14, 4])
+
+    def test_texture_coordinates_round_trip(self):
+        (mesh, *_), = self.run_import(split=False)
+        before = self.array(mesh, "mloopuv", 7, "ffI")
+        call(self.lib, "GetUV", self.ptr(mesh), False)
+        ctypes.memset(struct.unpack_from("<Q", mesh, MESH["mloopuv"])[0], 0, 7 * MLOOPUV)
+        call(self.lib, "SetUV", self.ptr(mesh), None)
+        self.assertEqual(self.array(mesh, "mloopuv", 7, "ffI"), before)
+
+    def test_missing_file_reports_zero(self):
+        objects = c_int32(-1)
+        with CapturedStdout():
+            result = call(self.lib, "iΔobj点数", os.fsencode(self.path + ".none.obj"), True,
+                          ctypes.byref(objects))
+        self.assertEqual(result, 0)
+        self.assertEqual(objects.value, -1)
 
 
 if __name__ == "__main__":
