@@ -1,11 +1,12 @@
 // Edge derivation: the edges of a list of faces, and for every corner the edge that leaves it
 // (from that corner to the next corner of its face, the last closing back on the first).
 //
-// Edges are found through buckets keyed by the lower vertex of each edge: every corner's edge
-// is looked up among the few edges already met at its lower vertex. The buckets are sized in a
-// first pass (one slot per corner that names that vertex lowest), so the pass allocates four
-// tables for the whole derivation, and its memory accesses follow the file's vertex order, which
-// keeps them in cache where a hash over vertex pairs would scatter them.
+// Edges are found through short lists keyed by the lower vertex of each edge: every corner's
+// edge is looked up among the few edges already met at its lower vertex. The lists are linked
+// through a table indexed by edge, so the derivation touches one entry per vertex and one per
+// edge of scratch memory (no counting pass, no slot per corner), and its memory accesses follow
+// the file's vertex order, which keeps them in cache where a hash over vertex pairs would
+// scatter them.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +19,8 @@ namespace quill::obj {
 
 // Storage the derivation reuses between the objects of one conversion.
 struct EdgeScratch {
-  Table<std::uint32_t> bucket_begin;  // per vertex: first slot of its bucket
-  Table<std::uint32_t> bucket_used;   // per vertex: slots of its bucket in use
-  Table<std::uint32_t> slots;         // edge index per slot
+  Table<std::uint32_t> latest_at_vertex;   // per vertex: the last edge met with it as lower end
+  Table<std::uint32_t> earlier_at_vertex;  // per edge: the edge met before it at that lower end
 };
 
 // Derives the edges of faces [first, end) of `faces`, whose vertex indices all lie in
