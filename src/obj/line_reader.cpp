@@ -41,6 +41,39 @@ void LineReader::refill() {
   }
 }
 
+bool LineReader::next_lines(const char*& begin, const char*& end) {
+  for (;;) {
+    if (scanned_ < tail_) {
+      // Only the bytes read since the last look can hold a new line feed.
+      std::size_t last = tail_;
+      for (std::size_t i = tail_; i > scanned_; --i) {
+        if (buffer_[i - 1] == '\n') {
+          last = i;
+          break;
+        }
+      }
+      scanned_ = tail_;
+      if (last != tail_ || buffer_[tail_ - 1] == '\n') {
+        begin = buffer_ + head_;
+        end = buffer_ + last;
+        head_ = last;
+        if (first_line_) strip_byte_order_mark(begin, end);
+        return true;
+      }
+    }
+    if (at_end_) {
+      if (head_ == tail_) return false;
+      buffer_[tail_] = '\n';
+      begin = buffer_ + head_;
+      end = buffer_ + tail_ + 1;
+      head_ = tail_;
+      if (first_line_) strip_byte_order_mark(begin, end);
+      return true;
+    }
+    refill();
+  }
+}
+
 void LineReader::strip_byte_order_mark(const char*& begin, const char* end) {
   first_line_ = false;
   if (end - begin >= 3 && static_cast<unsigned char>(begin[0]) == 0xEF &&

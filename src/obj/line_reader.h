@@ -64,6 +64,13 @@ class LineReader {
     }
   }
 
+  // The next run of whole lines as [begin, end): everything buffered up to the last line feed,
+  // the last line of the file given a line feed if it had none; *(end - 1) is '\n' and bytes
+  // after `end` are readable. For a lexer that stops at each line's feed on its own, so that
+  // only the end of a block is looked for. The file's first line loses a UTF-8 byte-order mark.
+  // Returns false after the last line. Not to be mixed with next() on one reader.
+  bool next_lines(const char*& begin, const char*& end);
+
   // The stream reported a read error (the lines so far were whole).
   bool failed() const { return failed_; }
 

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "diag/diag.h"
 #include "obj/import.h"
@@ -29,8 +30,8 @@ std::vector<std::uint32_t> prefix_sums(const std::vector<std::int32_t>& counts, 
 }
 
 // Up to three numbers of a "v" or "vt" line; a number the line does not give is 0. Returns how
-// many the line gave.
-inline int read_numbers(const char* p, float& r_a, float& r_b, float& r_c) {
+// many the line gave; `p` moves to where reading stopped, at the latest the line feed.
+inline int read_numbers(const char*& p, float& r_a, float& r_b, float& r_c) {
   r_a = r_b = r_c = 0.0F;
   p = skip_blanks(p);
   if (is_stop(*p)) return 0;
@@ -61,9 +62,11 @@ class Parser {
   void fill_unread();
 
  private:
-  void vertex(const char* rest);
-  void texture(const char* rest);
-  void face(const char* rest);
+  // Each reads its line from `rest` on and returns where it stopped reading, at the latest
+  // the line's feed.
+  const char* vertex(const char* rest);
+  const char* texture(const char* rest);
+  const char* face(const char* rest);
   // The object a "vt" or "f" line belongs to: the current one, or the first for lines before
   // the first "v" line (as the scan held them); none when the file has no object.
   std::size_t owner() const { return ξ物G < 0 ? 0 : static_cast<std::size_t>(ξ物G); }
@@ -97,7 +100,7 @@ Parser::Parser(std::size_t objects)
   plain_banner_ = converted.c_str();
 }
 
-void Parser::vertex(const char* rest) {
+const char* Parser::vertex(const char* rest) {
   if (bNewObjAtVG) {
     bNewObjAtVG = false;
     if (!b第1次遇vG) {
@@ -108,23 +111,24 @@ void Parser::vertex(const char* rest) {
     }
   }
   const auto object = static_cast<std::size_t>(ξ物G);
-  if (object >= objects_) return;
+  if (object >= objects_) return rest;
   std::uint32_t& next = vert_next_[object];
-  if (next == object_spans.verts[object + 1]) return;
+  if (next == object_spans.verts[object + 1]) return rest;
   float x;
   float y;
   float z;
   read_numbers(rest, x, y, z);
   VVcoG[next++] = Vec3{x, y, z};
   ++ξ点G;
+  return rest;
 }
 
-void Parser::texture(const char* rest) {
+const char* Parser::texture(const char* rest) {
   const std::size_t object = owner();
-  if (object >= objects_) return;
+  if (object >= objects_) return rest;
   ViUvPendingG[object] = 0;  // the object's coordinates are being read
   std::uint32_t& next = uv_next_[object];
-  if (next == object_spans.uvs[object + 1]) return;
+  if (next == object_spans.uvs[object + 1]) return rest;
   float u;
   float v;
   float w;
@@ -132,15 +136,16 @@ void Parser::texture(const char* rest) {
   // loop's texture flag word, so it must not be a leftover of another line).
   const int given = read_numbers(rest, u, v, w);
   (*VVuvG)[next++] = TexCoord{u, v, given == 3 ? std::bit_cast<std::uint32_t>(w) : 0u};
+  return rest;
 }
 
-void Parser::face(const char* rest) {
+const char* Parser::face(const char* rest) {
   b第1次遇vG = false;
   bNewObjAtVG = true;
   const std::size_t object = owner();
-  if (object >= objects_) return;
+  if (object >= objects_) return rest;
   std::uint32_t& next = face_next_[object];
-  if (next == object_spans.faces[object + 1]) return;
+  if (next == object_spans.faces[object + 1]) return rest;
   const std::size_t f = next++;
   ++ξ面G;
   const bool texture = texture_mode_[object] != 0;
@@ -174,27 +179,37 @@ void Parser::face(const char* rest) {
     vertex_out[c] = -1;
     texture_out[c] = -1;
   }
+  return p;
 }
 
+// Lines are taken a run of whole lines at a time: each statement's reader stops at its line
+// feed, so only the lines a reader leaves early are searched for their end.
 void Parser::run(LineReader& lines) {
   const char* begin = nullptr;
   const char* end = nullptr;
-  while (lines.next(begin, end)) {
-    const ClassifiedLine line = classify(begin);
-    switch (line.kind) {
-      case Statement::vertex:
-        vertex(line.rest);
-        break;
-      case Statement::texture:
-        texture(line.rest);
-        break;
-      case Statement::face:
-        face(line.rest);
-        break;
-      case Statement::object_name:
-      case Statement::group_name:
-      case Statement::other:
-        break;
+  while (lines.next_lines(begin, end)) {
+    for (const char* p = begin; p < end;) {
+      const ClassifiedLine line = classify(p);
+      const char* stop = line.rest;
+      switch (line.kind) {
+        case Statement::vertex:
+          stop = vertex(line.rest);
+          break;
+        case Statement::texture:
+          stop = texture(line.rest);
+          break;
+        case Statement::face:
+          stop = face(line.rest);
+          break;
+        case Statement::object_name:
+        case Statement::group_name:
+        case Statement::other:
+          break;
+      }
+      if (*stop != '\n') {
+        stop = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(end - stop)));
+      }
+      p = stop + 1;
     }
   }
 }
