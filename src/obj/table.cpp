@@ -2,6 +2,7 @@
 #include "obj/table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -43,9 +44,15 @@ void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   if (block == nullptr) return allocate_block(new_bytes);
 #if defined(__linux__)
   if (old_bytes >= mapped_from) {
+    // One page kind over the whole block again (prepare_for_writing may have split it in two),
+    // so that it is one mapping the system can grow or move as a whole.
+    madvise(block, mapping_bytes(old_bytes), MADV_HUGEPAGE);
     void* moved = mremap(block, mapping_bytes(old_bytes), mapping_bytes(new_bytes), MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED) throw std::bad_alloc();
-    return moved;
+    if (moved != MAP_FAILED) return moved;
+    void* copy = map_block(new_bytes);
+    std::memcpy(copy, block, std::min(old_bytes, new_bytes));
+    munmap(block, mapping_bytes(old_bytes));
+    return copy;
   }
   if (new_bytes >= mapped_from) {
     void* mapped = map_block(new_bytes);
@@ -59,6 +66,26 @@ void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   void* grown = std::realloc(block, new_bytes);
   if (grown == nullptr) throw std::bad_alloc();
   return grown;
+}
+
+void prepare_for_writing(void* block, std::size_t capacity_bytes, std::size_t written_bytes) {
+#if defined(__linux__)
+  if (capacity_bytes < mapped_from) return;
+  // A large page is cleared whole by its first write, so the one the written part ends in would
+  // clear up to 2 MiB of spare room nobody writes: from there on the block takes small pages.
+  // The part before keeps its large pages (again, after a growth moved the boundary).
+  constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t boundary = (start + written_bytes) / large_page * large_page;
+  const std::uintptr_t stop = start + mapping_bytes(capacity_bytes);
+  if (boundary <= start || boundary >= stop) return;
+  madvise(block, boundary - start, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(boundary), stop - boundary, MADV_NOHUGEPAGE);
+#else
+  (void)block;
+  (void)capacity_bytes;
+  (void)written_bytes;
+#endif
 }
 
 void free_block(void* block, std::size_t bytes) {

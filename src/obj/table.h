@@ -26,6 +26,10 @@ namespace quill::obj {
 void* allocate_block(std::size_t bytes);
 void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes);
 void free_block(void* block, std::size_t bytes);
+// Told that the first `written_bytes` of a block of `capacity_bytes` are about to be written and
+// the rest is spare room: a large page that would reach into the spare room is not used for it,
+// so the spare room costs no resident memory and no clearing.
+void prepare_for_writing(void* block, std::size_t capacity_bytes, std::size_t written_bytes);
 
 template <class T>
 class Table {
@@ -68,7 +72,10 @@ class Table {
   // The sizing rule, leaving elements from the old size on unwritten: the caller writes each.
   void size_for_writing(std::size_t count) {
     const std::size_t wanted = count + count / 5;  // 1.2 x count, truncated
-    if (capacity_ < wanted) grow_to(wanted);
+    if (capacity_ < wanted) {
+      grow_to(wanted);
+      prepare_for_writing(data_, capacity_ * sizeof(T), count * sizeof(T));
+    }
     size_ = count;
   }
 

@@ -1,0 +1,66 @@
+// The import tables' storage: the elements a table was sized for keep their values through
+// growth, and the spare room the sizing rule adds stays unbacked, also where the system gives
+// large tables large pages.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "obj/table.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace quill::obj {
+namespace {
+
+TEST(ObjTable, ValuesSurviveGrowthAcrossTheMappedSize) {
+  // From a heap block to a mapped one, then a mapping grown in place or moved.
+  Table<std::uint32_t> table;
+  std::size_t written = 0;
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{3} << 20, std::size_t{7} << 20}) {
+    table.size_for_writing(count);
+    for (std::size_t i = written; i < count; ++i) table[i] = static_cast<std::uint32_t>(i * 2654435761u);
+    written = count;
+    for (std::size_t i = 0; i < count; i += 4093) {
+      ASSERT_EQ(table[i], static_cast<std::uint32_t>(i * 2654435761u)) << i << " of " << count;
+    }
+    ASSERT_EQ(table[count - 1], static_cast<std::uint32_t>((count - 1) * 2654435761u));
+  }
+}
+
+#if defined(__linux__)
+// Pages of [begin, end) the process holds in memory.
+std::size_t resident_pages(const void* begin, const void* end) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+  const auto to = reinterpret_cast<std::uintptr_t>(end);
+  if (to <= from) return 0;
+  std::vector<unsigned char> flags((to - from + page - 1) / page);
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(from), to - from, flags.data()), 0);
+  std::size_t resident = 0;
+  for (const unsigned char flag : flags) resident += flag & 1u;
+  return resident;
+}
+
+TEST(ObjTable, SpareRoomOfALargeTableStaysUnbacked) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  // Sizes whose written part ends at various places inside a 2 MiB page.
+  for (const std::size_t count : {std::size_t{5} << 20, (std::size_t{5} << 20) + 12345,
+                                  (std::size_t{9} << 20) - 7}) {
+    Table<std::uint8_t> table;
+    table.size_for_writing(count);
+    for (std::size_t i = 0; i < count; ++i) table[i] = 1;
+    const std::uint8_t* first_spare_page =
+        reinterpret_cast<const std::uint8_t*>((reinterpret_cast<std::uintptr_t>(table.data()) +
+                                               count + page - 1) / page * page);
+    EXPECT_EQ(resident_pages(first_spare_page, table.data() + table.capacity()), 0u)
+        << "count " << count << ", capacity " << table.capacity();
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace quill::obj
