@@ -2,6 +2,7 @@
 // counts of "v", "vt" and "f" lines and the corner count of every face, so that the reading pass
 // can size every table before it parses a number. Also finds the file's layout flags, the
 // corner format of each object's first face and the "o" and "g" names.
+#include <bit>
 #include <climits>
 #include <cstdio>
 #if defined(__SSE2__)
@@ -29,44 +30,66 @@ inline std::uint32_t bit_count16(unsigned x) {
   return (x + (x >> 8)) & 0x1Fu;
 }
 
-// Corners of a face line [p, end): its fields, separated by any run of blanks; a comment ends
-// the line. Face lines are most of a file's bytes and the scan reads nothing else of them, so
-// they are counted 16 bytes at a time: a field starts where a non-blank follows a blank.
-std::uint32_t count_corners(const char* p, const char* end) {
+// The line feed that ends the line `p` stands in. Lines come in runs from the line reader,
+// which leaves a '\n' after every line and readable bytes after it, so the search needs no bound
+// and may load 16 bytes at a time past the line feed it finds.
+inline const char* line_feed_from(const char* p) {
+#if defined(__SSE2__)
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  for (;; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
+    if (found != 0) return p + std::countr_zero(found);
+  }
+#else
+  while (*p != '\n') ++p;
+  return p;
+#endif
+}
+
+// Corners of the face line whose fields start at `p`: its fields, separated by any run of
+// blanks; a comment or the line feed ends them. `r_line_feed` receives the line's feed. Face
+// lines are most of a file's bytes and the scan reads nothing else of them, so they are counted
+// 16 bytes at a time: a field starts where a non-blank follows a blank, and the line's end is
+// found in the same loads.
+std::uint32_t count_corners(const char* p, const char*& r_line_feed) {
   std::uint32_t corners = 0;
 #if defined(__SSE2__)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i carriage_return = _mm_set1_epi8('\r');
   const __m128i hash = _mm_set1_epi8('#');
+  const __m128i line_feed = _mm_set1_epi8('\n');
   unsigned blank_before = 1;  // the keyword's end counts as a blank
-  while (p < end) {
-    // The line reader leaves readable bytes after every line, so a load may run past `end`.
+  for (;; p += 16) {
+    // The line reader leaves readable bytes after every line, so a load may run past its feed.
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto blank = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, space), _mm_cmpeq_epi8(chunk, tab)),
                      _mm_cmpeq_epi8(chunk, carriage_return))));
-    const auto left = static_cast<std::size_t>(end - p);
-    unsigned valid = left >= 16 ? 0xFFFFu : (1u << left) - 1u;
-    const unsigned comment = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, hash))) & valid;
-    if (comment != 0) valid &= (comment & (0u - comment)) - 1u;  // up to the first '#'
-    const unsigned field_starts = ~blank & valid & ((blank << 1) | blank_before);
-    corners += bit_count16(field_starts);
-    if (comment != 0) break;
+    const auto stop = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, line_feed))));
+    const unsigned valid = stop != 0 ? (stop & (0u - stop)) - 1u : 0xFFFFu;  // up to the first stop
+    corners += bit_count16(~blank & valid & ((blank << 1) | blank_before));
+    if (stop != 0) {
+      const char* at = p + std::countr_zero(stop);
+      r_line_feed = *at == '\n' ? at : line_feed_from(at);
+      return corners;
+    }
     blank_before = (blank >> 15) & 1u;
-    p += 16;
   }
 #else
   bool in_blank = true;
-  for (; p < end; ++p) {
+  for (;; ++p) {
     const CharClass k = char_class(*p);
     if (k == CharClass::stop) break;
     const bool blank = k == CharClass::blank;
     corners += static_cast<std::uint32_t>(in_blank && !blank);
     in_blank = blank;
   }
-#endif
+  r_line_feed = line_feed_from(p);
   return corners;
+#endif
 }
 
 // The corner format of an object's first face: texture indices (v/vt, v/vt/vn) and normal
@@ -124,7 +147,8 @@ class Scan {
  private:
   void begin_object();
   void layout_probe(const char* begin, const char* end);
-  void face(const char* rest, const char* end);
+  // Returns the line's feed.
+  const char* face(const char* rest);
 
   HeldForFirstObject held_;
   FaceStarts* starts_ = nullptr;
@@ -169,7 +193,7 @@ void Scan::layout_probe(const char* begin, const char* end) {
   }
 }
 
-void Scan::face(const char* rest, const char* end) {
+const char* Scan::face(const char* rest) {
   b第1次遇vG = false;
   bNewObjAtVG = true;
   const bool held = ξ物G < 0;
@@ -193,9 +217,12 @@ void Scan::face(const char* rest, const char* end) {
   }
   // The host holds at most INT32_MAX loops; faces past that total are not counted (the reading
   // pass then finds no slot for them and passes over them).
-  const std::uint32_t corners = count_corners(rest, end);
+  const char* line_feed = nullptr;
+  const std::uint32_t corners = count_corners(rest, line_feed);
   const std::uint32_t total = (*starts_)[starts_->size() - 1];
-  if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) return;
+  if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) {
+    return line_feed;
+  }
   starts_->push_back(total + corners);
   if (held) {
     ++held_.faces;
@@ -204,59 +231,71 @@ void Scan::face(const char* rest, const char* end) {
   }
   ++ξ面G;
   ++iFaceTotalG;
+  return line_feed;
 }
 
+// Lines are taken a run of whole lines at a time; each line's end is found by what reads it:
+// face lines in their corner count, every other line by a search from its keyword on.
 void Scan::run(LineReader& lines) {
   QQcornerNumG.starts = std::make_shared<FaceStarts>();
   starts_ = QQcornerNumG.starts.get();
   starts_->push_back(0);
   const char* begin = nullptr;
   const char* end = nullptr;
-  while (lines.next(begin, end)) {
-    if (probe_state_ != 2) layout_probe(begin, end);
-    const ClassifiedLine line = classify(begin);
-    switch (line.kind) {
-      case Statement::vertex:
-        if (bNewObjAtVG) {
-          bNewObjAtVG = false;
-          if (!b第1次遇vG) begin_object();
-        }
-        if (iVertTotalG < INT32_MAX) {
-          ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
-          ++iVertTotalG;
-        }
-        break;
-      case Statement::texture:
-        if (ξ物G < 0) {
-          ++held_.textures;
-        } else {
-          std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
-          if (count < INT32_MAX) ++count;
-        }
-        break;
-      case Statement::object_name:
-        if (!g_came_first_) o_came_first_ = true;
-        QsObjNameG.push_back(name_text(line.rest, end));
-        break;
-      case Statement::group_name:
-        if (!o_came_first_) {
-          bGroupIsObjG = true;
-          g_came_first_ = true;
-        }
-        if (bGroupIsObjG) {
-          notes.groups.push_back(name_text(line.rest, end));
-        } else if (ξ物G < 0) {
-          held_.has_group = true;
-          held_.group = name_text(line.rest, end);
-        } else {
-          notes.groups[static_cast<std::size_t>(ξ物G)] = name_text(line.rest, end);
-        }
-        break;
-      case Statement::face:
-        face(line.rest, end);
-        break;
-      case Statement::other:
-        break;
+  while (lines.next_lines(begin, end)) {
+    for (const char* p = begin; p < end;) {
+      if (probe_state_ != 2) layout_probe(p, line_feed_from(p));
+      const ClassifiedLine line = classify(p);
+      const char* line_feed = nullptr;
+      switch (line.kind) {
+        case Statement::vertex:
+          if (bNewObjAtVG) {
+            bNewObjAtVG = false;
+            if (!b第1次遇vG) begin_object();
+          }
+          if (iVertTotalG < INT32_MAX) {
+            ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
+            ++iVertTotalG;
+          }
+          line_feed = line_feed_from(line.rest);
+          break;
+        case Statement::texture:
+          if (ξ物G < 0) {
+            ++held_.textures;
+          } else {
+            std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
+            if (count < INT32_MAX) ++count;
+          }
+          line_feed = line_feed_from(line.rest);
+          break;
+        case Statement::object_name:
+          line_feed = line_feed_from(line.rest);
+          if (!g_came_first_) o_came_first_ = true;
+          QsObjNameG.push_back(name_text(line.rest, line_feed));
+          break;
+        case Statement::group_name:
+          line_feed = line_feed_from(line.rest);
+          if (!o_came_first_) {
+            bGroupIsObjG = true;
+            g_came_first_ = true;
+          }
+          if (bGroupIsObjG) {
+            notes.groups.push_back(name_text(line.rest, line_feed));
+          } else if (ξ物G < 0) {
+            held_.has_group = true;
+            held_.group = name_text(line.rest, line_feed);
+          } else {
+            notes.groups[static_cast<std::size_t>(ξ物G)] = name_text(line.rest, line_feed);
+          }
+          break;
+        case Statement::face:
+          line_feed = face(line.rest);
+          break;
+        case Statement::other:
+          line_feed = line_feed_from(line.rest);
+          break;
+      }
+      p = line_feed + 1;
     }
   }
 }

@@ -98,6 +98,41 @@ TEST_F(ObjScan, CornersAreFieldsSeparatedByAnyRunOfBlanks) {
   EXPECT_EQ(ξ面G, 7);
 }
 
+// The scan takes runs of whole lines and finds each line's end itself, face lines 16 bytes at a
+// time: fields, blank runs and comments that straddle those loads or the reader's blocks, lines
+// longer than a block, a byte-order mark and a last line without a line feed count the same at
+// every block size.
+TEST_F(ObjScan, LineEndsAreFoundAtEveryBlockSize) {
+  std::string long_face = "f";
+  for (int i = 0; i < 3000; ++i) long_face += " 1";
+  const ObjFile file(
+      "\xEF\xBB\xBFv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+      "o thing\r\n"
+      "f 1 2 3\n"
+      "f\n"
+      "f#1 2 3\n"
+      "f 1 2 3 4 5 6 7 8 9 10 11 12 13 14\n"
+      "f 1/1/1   2/2/2\t\t3/3/3 # 4 5 6 7 8 9 10 11 12 13\n"
+      "f " + std::string(40, ' ') + "1 2 3\n"
+      "f 1 22222222222222222222222222222222 3\n"
+      "vt 0 0\nvn 0 0 1\ng grp\n# f 1 2 3\n\n" +
+      long_face + "\n"
+      "f 1 2 3");
+  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{16}, std::size_t{17},
+                                  std::size_t{64}, std::size_t{4096}, LineReader::default_block_bytes}) {
+    SCOPED_TRACE(block);
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan_file(file.path().c_str(), false, &objects, block), 1);
+    EXPECT_EQ(Q物序i点数G, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(QvtNumG, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(corner_counts(0), (std::vector<int>{3, 0, 0, 14, 3, 3, 3, 3000, 3}));
+    EXPECT_EQ(QsObjNameG, (std::vector<std::string>{" thing\r"}));
+    EXPECT_EQ(V物序str组G, (std::vector<std::string>{" grp"}));
+    EXPECT_FALSE(bWideVG);
+    EXPECT_TRUE(bVblockG);
+  }
+}
+
 TEST_F(ObjScan, FirstFaceProbeReadsTheCornerFormat) {
   struct Case {
     const char* face;
