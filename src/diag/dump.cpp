@@ -43,17 +43,23 @@ void dump_elements(const Container& values, int first, int span, bool window,
   }
 }
 
+// The header line of a dump: the container's kind ("deque", "vector"), name, size and place.
+void print_header(const char* kind, const char* name, std::size_t count, int line,
+                  const char* file) {
+  const auto size = static_cast<signed_size>(count);
+  if (file != nullptr) {
+    console_print("----%s T:%s -------{ %zd }-----------------行:%d -------文件:%s\n", kind,
+                  printable(name), size, line, or_empty(s卝(file)));
+  } else {
+    console_print("----%s T:%s -------{ %zd }-----------------行:%d \n", kind, printable(name),
+                  size, line);
+  }
+}
+
 template <class Container>
 void dump_ints(const char* name, const Container& values, int first, int span, bool window,
                int line, const char* file) {
-  const auto size = static_cast<signed_size>(values.size());
-  if (file != nullptr) {
-    console_print("----deque T:%s -------{ %zd }-----------------行:%d -------文件:%s\n",
-                  printable(name), size, line, or_empty(s卝(file)));
-  } else {
-    console_print("----deque T:%s -------{ %zd }-----------------行:%d \n", printable(name), size,
-                  line);
-  }
+  print_header("deque", name, values.size(), line, file);
   dump_elements(values, first, span, window, [](int value) { console_print(" · %d", value); });
   console_print(" \n\n");
 }
@@ -61,14 +67,7 @@ void dump_ints(const char* name, const Container& values, int first, int span, b
 template <class Container>
 void dump_texts(const char* name, const Container& values, int first, int span, bool window,
                 int line, const char* file) {
-  const auto size = static_cast<signed_size>(values.size());
-  if (file != nullptr) {
-    console_print("----vector T:%s -------{ %zd }-----------------行:%d -------文件:%s\n",
-                  printable(name), size, line, or_empty(s卝(file)));
-  } else {
-    console_print("----vector T:%s -------{ %zd }-----------------行:%d \n", printable(name), size,
-                  line);
-  }
+  print_header("vector", name, values.size(), line, file);
   dump_elements(values, first, span, window,
                 [](const std::string& value) { console_print("·%s", value.c_str()); });
   console_print(" \n \n");
