@@ -32,7 +32,6 @@ void LineReader::refill() {
   head_ = front;
   tail_ = front + carried;
   scanned_ = tail_;  // the carried bytes hold no line feed
-  pending_ = 0;
   const std::size_t got = std::fread(buffer_ + tail_, 1, block_bytes_, file_);
   tail_ += got;
   if (got == 0) {

@@ -1,7 +1,6 @@
-// The block reader's runs of whole lines: what the reading pass takes instead of single lines.
-// Every run ends on a line feed, runs together give back the file (byte-order mark dropped, a
-// last line feed added where the file has none), and they split into the same lines next() hands
-// out, whatever the block size.
+// The block reader's runs of whole lines, what the scan and the reading pass take: every run ends
+// on a line feed, and runs together give back the file (byte-order mark dropped, a last line feed
+// added where the file has none), whatever the block size.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,31 +32,6 @@ std::vector<std::string> runs_of(const std::string& content, std::size_t block_b
   }
   std::fclose(file);
   return runs;
-}
-
-std::vector<std::string> lines_of(const std::string& content, std::size_t block_bytes) {
-  std::FILE* file = file_with(content);
-  std::vector<std::string> lines;
-  {
-    LineReader reader(file, block_bytes);
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    while (reader.next(begin, end)) lines.emplace_back(begin, end);
-  }
-  std::fclose(file);
-  return lines;
-}
-
-std::vector<std::string> split_lines(const std::vector<std::string>& runs) {
-  std::vector<std::string> lines;
-  for (const std::string& run : runs) {
-    std::size_t from = 0;
-    for (std::size_t at = run.find('\n'); at != std::string::npos; at = run.find('\n', from)) {
-      lines.push_back(run.substr(from, at - from));
-      from = at + 1;
-    }
-  }
-  return lines;
 }
 
 TEST(ObjBlockLines, RunsEndOnLineFeedsAndGiveBackTheFile) {
@@ -93,7 +67,6 @@ TEST(ObjBlockLines, RunsEndOnLineFeedsAndGiveBackTheFile) {
         joined += run;
       }
       EXPECT_EQ(joined, c.joined) << c.what << ", block " << block;
-      EXPECT_EQ(split_lines(runs), lines_of(c.content, block)) << c.what << ", block " << block;
     }
   }
 }

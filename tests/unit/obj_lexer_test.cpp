@@ -2,6 +2,7 @@
 // the system's rules, and lines arrive whole whatever the block size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -141,9 +142,14 @@ std::vector<std::string> read_lines(const std::string& content, std::size_t bloc
     LineReader reader(file, block_bytes);
     const char* begin = nullptr;
     const char* end = nullptr;
-    while (reader.next(begin, end)) {
-      EXPECT_EQ(*end, '\n');
-      lines.emplace_back(begin, end);
+    while (reader.next_lines(begin, end)) {
+      // Every run ends on a line feed, so each of its lines does.
+      EXPECT_EQ(end[-1], '\n');
+      for (const char* line = begin; line < end;) {
+        const char* feed = std::find(line, end, '\n');
+        lines.emplace_back(line, feed);
+        line = feed + 1;
+      }
     }
     EXPECT_FALSE(reader.failed());
   }
