@@ -34,6 +34,24 @@ typedef struct bContext bContext;
 typedef struct Object Object;
 typedef struct Mesh Mesh;
 
+/* ---- Records that cross the boundary ----------------------------------------------------------
+ * Besides host addresses and plain values, data crosses in two records of fixed layout. */
+
+/* Four 32-bit floats, 16 bytes, 4-byte aligned: a position (x, y, z; the fourth is not read), a
+ * texture coordinate (u, v and a third word) or a colour (r, g, b, a). */
+typedef struct QuillFloat4 {
+  float v[4];
+} QuillFloat4;
+
+/* A sequence of elements as three addresses, 24 bytes: the first element, one past the last, one
+ * past the reserved storage (first <= last <= end). The element type is given by the export that
+ * takes or returns the sequence. */
+typedef struct QuillVector {
+  void* first;
+  void* last;
+  void* end;
+} QuillVector;
+
 /* ---- Context cache ---------------------------------------------------------------------------
  * The library caches, from a bContext, the main database, scene, window, the view layer the window
  * shows, the main region of the first 3D viewport with its view data, and the context itself.

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "diag/diag.h"
+#include "diag/guard.h"
 #include "diag/printable.h"
 #include "platform/platform.h"
 
@@ -162,6 +163,15 @@ int timing_report(const char* label, bool& restart, int& line, const char* funct
   ++lap_counter;
   last_time = now;
   return printed;
+}
+
+void report_escaped_exception(const char* utf8_export, const char* what) noexcept {
+  try {
+    const char* name = utf8_to_ansi(utf8_export);
+    console_print("★★★ %s: exception %s\n", name != nullptr ? name : "",
+                  what != nullptr ? what : "(unknown)");
+  } catch (...) {
+  }
 }
 
 }  // namespace quill

@@ -55,6 +55,21 @@ inline constexpr std::int8_t SPACE_VIEW3D = 1;
 inline constexpr std::int8_t SPACE_NODE = 16;
 inline constexpr std::int16_t RGN_TYPE_WINDOW = 0;
 
+// Object type codes (Object::type) the library tells apart.
+inline constexpr std::int16_t OB_MESH = 1;
+inline constexpr std::int16_t OB_CURVE = 2;
+inline constexpr std::int16_t OB_ARMATURE = 25;
+
+// ID-property type codes (IDProperty::type); an array's element type (its subtype) uses the same.
+inline constexpr std::int8_t IDP_STRING = 0;
+inline constexpr std::int8_t IDP_INT = 1;
+inline constexpr std::int8_t IDP_FLOAT = 2;
+inline constexpr std::int8_t IDP_ARRAY = 5;
+inline constexpr std::int8_t IDP_GROUP = 6;
+inline constexpr std::int8_t IDP_ID = 7;
+inline constexpr std::int8_t IDP_DOUBLE = 8;
+inline constexpr std::int8_t IDP_IDPARRAY = 9;
+
 // A list header: `first` is the first record; walking `next` from it ends at null.
 struct ListBase {
   void* first;

@@ -9,7 +9,7 @@
 #include "obj/edges.h"
 #include "obj/import.h"
 #include "obj/statements.h"
-#include "obj/tables.h"
+#include "obj/import_state.h"
 
 namespace quill::obj {
 namespace {

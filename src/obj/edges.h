@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "obj/table.h"
-#include "obj/tables.h"
+#include "base/flat_table.h"
+#include "obj/import_state.h"
 
 namespace quill::obj {
 

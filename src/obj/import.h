@@ -1,14 +1,13 @@
 // The OBJ import chain as the export table calls it: the count scan, the reading pass, the
-// conversion, the mesh fill and the texture-coordinate access, plus the small counts of an
-// existing mesh. Each operation keeps the export's contract (results, console output, which
-// process-wide tables it leaves and releases); the tables themselves live in obj/tables.h.
+// conversion, the mesh fill and the texture-coordinate access. Each operation keeps the export's
+// contract (results, console output, which process-wide tables it leaves and releases); the
+// tables themselves live in obj/import_state.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "host/layout.h"
-#include "obj/line_reader.h"
 
 namespace quill::obj {
 
@@ -16,13 +15,11 @@ struct UvTable;
 
 // iΔobj点数: counts the file and resets the previous import. Returns 1, or 0 when the file cannot
 // be opened (then `r_objects` is untouched).
-// `block_bytes` is the size of the reader's blocks (tests make it tiny so lines straddle blocks).
-int scan_file(const char* path, bool split, std::int32_t* r_objects,
-              std::size_t block_bytes = LineReader::default_block_bytes);
+int scan_file(const char* path, bool split, std::int32_t* r_objects);
 
 // Δ打开obj: reads the geometry the scan counted. Returns the timing line's byte count, or 0 when
 // the file cannot be opened.
-int read_file(const char* path, std::size_t block_bytes = LineReader::default_block_bytes);
+int read_file(const char* path);
 
 // Δ转换: converts the tables the read left and reports counts, names (64-byte slots) and texture
 // flags, one entry per mesh.
@@ -42,12 +39,5 @@ void fill_mesh_again(host::Mesh* mesh, bool rebuild_edges, bool write_uv, bool m
 void set_uv(host::Mesh* mesh, const UvTable* table);
 void set_import_uv(host::Mesh* mesh, bool split, int index);
 void get_uv(host::Mesh* mesh, bool triangles);
-
-// Counts of an existing mesh object (iVertNum凸, iPolyNum凸, i三角面数, Δ合并物体增加点数).
-int mesh_vertex_count(const host::Object* object);
-int mesh_polygon_count(const host::Object* object);
-int mesh_fan_triangle_count(const host::Object* object);
-void merged_copy_counts(const host::Object* object, int copies, std::int32_t* r_verts,
-                        std::int32_t* r_edges, std::int32_t* r_loops, std::int32_t* r_polys);
 
 }  // namespace quill::obj

@@ -12,8 +12,9 @@
 #include "diag/diag.h"
 #include "obj/import.h"
 #include "obj/line_reader.h"
+#include "obj/read_blocks.h"
 #include "obj/statements.h"
-#include "obj/tables.h"
+#include "obj/import_state.h"
 
 namespace quill::obj {
 namespace {
@@ -300,5 +301,7 @@ int read_file(const char* path, std::size_t block_bytes) {
   int line = 662;
   return timing_report(" ", restart, line, export_name, __FILE__);
 }
+
+int read_file(const char* path) { return read_file(path, LineReader::default_block_bytes); }
 
 }  // namespace quill::obj

@@ -13,8 +13,9 @@
 #include "diag/dump.h"
 #include "obj/import.h"
 #include "obj/line_reader.h"
+#include "obj/read_blocks.h"
 #include "obj/statements.h"
-#include "obj/tables.h"
+#include "obj/import_state.h"
 
 namespace quill::obj {
 namespace {
@@ -360,6 +361,10 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
   std::fclose(file);
   banner_exit(export_name);
   return 1;
+}
+
+int scan_file(const char* path, bool split, std::int32_t* r_objects) {
+  return scan_file(path, split, r_objects, LineReader::default_block_bytes);
 }
 
 }  // namespace quill::obj

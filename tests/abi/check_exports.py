@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Compares the exported symbols of the built library with tests/abi/exports.txt.
+"""Compares the exported symbols of the built library, and the exports the public header declares,
+with tests/abi/exports.txt: the three must name the same exports.
 
-Usage: check_exports.py LIST LIBRARY [--objdump TOOL]
+Usage: check_exports.py LIST LIBRARY [--header HEADER] [--objdump TOOL]
 Linux: reads the dynamic symbol table with `nm -D --defined-only`. With --objdump (the mingw
 objdump), reads the export table of a DLL from `objdump -p`.
 """
@@ -29,6 +30,14 @@ def elf_exports(library):
     return names
 
 
+def header_names(path):
+    """Names of every QUILL_API declaration of the public header."""
+    with open(path, encoding="utf-8") as header:
+        text = re.sub(r"/\*.*?\*/", " ", header.read(), flags=re.DOTALL)
+    text = re.sub(r"^\s*#.*$", " ", text, flags=re.MULTILINE)  # the QUILL_API definitions
+    return set(re.findall(r"QUILL_API\s+[^;(#]*?([^\s*(;]+)\s*\(", text))
+
+
 def dll_exports(library, objdump):
     output = subprocess.run([objdump, "-p", library], check=True,
                             capture_output=True).stdout.decode("utf-8", "replace")
@@ -50,20 +59,25 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("listing")
     parser.add_argument("library")
+    parser.add_argument("--header")
     parser.add_argument("--objdump")
     arguments = parser.parse_args()
     expected = expected_names(arguments.listing)
     actual = (dll_exports(arguments.library, arguments.objdump) if arguments.objdump
               else elf_exports(arguments.library))
-    missing = sorted(expected - actual)
-    extra = sorted(actual - expected)
-    for name in missing:
-        print(f"missing export: {name}")
-    for name in extra:
-        print(f"unexpected export: {name}")
-    if missing or extra:
+    problems = [f"missing export: {name}" for name in sorted(expected - actual)]
+    problems += [f"unexpected export: {name}" for name in sorted(actual - expected)]
+    if arguments.header:
+        declared = header_names(arguments.header)
+        problems += [f"listed but not declared in the header: {name}"
+                     for name in sorted(expected - declared)]
+        problems += [f"declared in the header but not listed: {name}"
+                     for name in sorted(declared - expected)]
+    for problem in problems:
+        print(problem)
+    if problems:
         return 1
-    print(f"{len(expected)} exports, as listed")
+    print(f"{len(expected)} exports, as listed" + (" and declared" if arguments.header else ""))
     return 0
 
 

@@ -42,20 +42,18 @@ class GuardedBlock {
   void* data_ = nullptr;
 };
 
-// ID-property type codes as the host stores them in IDProperty::type.
-inline constexpr std::int8_t idp_string = 0;
-inline constexpr std::int8_t idp_int = 1;
-inline constexpr std::int8_t idp_float = 2;
-inline constexpr std::int8_t idp_array = 5;
-inline constexpr std::int8_t idp_group = 6;
-inline constexpr std::int8_t idp_id = 7;
-inline constexpr std::int8_t idp_double = 8;
-inline constexpr std::int8_t idp_idparray = 9;
-
-// Object type codes the library tells apart.
-inline constexpr short ob_mesh = 1;
-inline constexpr short ob_curve = 2;
-inline constexpr short ob_armature = 25;
+// The host's type codes under the names the tests have always used.
+inline constexpr std::int8_t idp_string = host::IDP_STRING;
+inline constexpr std::int8_t idp_int = host::IDP_INT;
+inline constexpr std::int8_t idp_float = host::IDP_FLOAT;
+inline constexpr std::int8_t idp_array = host::IDP_ARRAY;
+inline constexpr std::int8_t idp_group = host::IDP_GROUP;
+inline constexpr std::int8_t idp_id = host::IDP_ID;
+inline constexpr std::int8_t idp_double = host::IDP_DOUBLE;
+inline constexpr std::int8_t idp_idparray = host::IDP_IDPARRAY;
+inline constexpr short ob_mesh = host::OB_MESH;
+inline constexpr short ob_curve = host::OB_CURVE;
+inline constexpr short ob_armature = host::OB_ARMATURE;
 
 // A zeroed block in the library's host-memory format: 56-byte header whose length word (at header
 // byte 8) is `bytes` rounded up to 4, flags clear. Freed with free_host_block.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/mesh_counts.h"
 #include "obj/edges.h"
 #include "obj_import_test.h"
 #include "support/recording_platform.h"
@@ -343,20 +344,20 @@ TEST_F(ObjFill, CountsOfAnExistingMesh) {
   mesh->mpoly[0] = host::MPoly{0, 4, 0, 0, 0};
   mesh->mpoly[1] = host::MPoly{4, 3, 0, 0, 0};
   host::Object* object = builder.object("Counted", quill::testing::ob_mesh, mesh);
-  EXPECT_EQ(mesh_vertex_count(object), 5);
-  EXPECT_EQ(mesh_polygon_count(object), 2);
-  EXPECT_EQ(mesh_fan_triangle_count(object), 3);
+  EXPECT_EQ(quill::mesh::vertex_count(object), 5);
+  EXPECT_EQ(quill::mesh::polygon_count(object), 2);
+  EXPECT_EQ(quill::mesh::fan_triangle_count(object), 3);
   std::int32_t verts = -1, edges = -1, loops = -1, polys = -1;
-  merged_copy_counts(object, 1, &verts, &edges, &loops, &polys);
+  quill::mesh::merged_copy_counts(object, 1, &verts, &edges, &loops, &polys);
   EXPECT_EQ(verts, 0);
   EXPECT_EQ(polys, 0);
-  merged_copy_counts(object, 3, &verts, &edges, &loops, &polys);
+  quill::mesh::merged_copy_counts(object, 3, &verts, &edges, &loops, &polys);
   EXPECT_EQ(verts, 10);
   EXPECT_EQ(edges, 12);
   EXPECT_EQ(loops, 14);
   EXPECT_EQ(polys, 4);
   host::Mesh* empty = builder.mesh("Empty", 0, 0, 0, 0, false);
-  EXPECT_EQ(mesh_fan_triangle_count(builder.object("Empty", quill::testing::ob_mesh, empty)), 0);
+  EXPECT_EQ(quill::mesh::fan_triangle_count(builder.object("Empty", quill::testing::ob_mesh, empty)), 0);
 }
 
 // ---- Edge derivation ------------------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "obj/import.h"
-#include "obj/tables.h"
+#include "obj/import_state.h"
+#include "obj/line_reader.h"
+#include "obj/read_blocks.h"
 #include "support/host_builder.h"
 #include "support/mesh_invariants.h"
 

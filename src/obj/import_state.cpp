@@ -1,5 +1,5 @@
 // Definitions of the import's process-wide tables, and the texture-coordinate table's copies.
-#include "obj/tables.h"
+#include "obj/import_state.h"
 
 #include <algorithm>
 

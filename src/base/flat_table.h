@@ -1,8 +1,9 @@
-// Flat storage for the import tables: Table<T> is one allocation of trivially copyable elements,
-// FaceLists<T> is one value per face corner found through a shared table of face starts, so that
-// a mesh of a million faces costs a handful of allocations, never one per face.
+// Flat tables for every subsystem that keeps large per-element data: Table<T> is one allocation of
+// trivially copyable elements, FaceLists<T> is one value per face corner found through a shared
+// table of face starts, so that a mesh of a million faces costs a handful of allocations, never
+// one per face.
 //
-// Sizing follows the import's one rule: when the capacity is below 1.2 times the needed count
+// Sizing follows the library's one rule: when the capacity is below 1.2 times the needed count
 // (truncated), storage first grows to that; then the table holds exactly the needed count. The
 // spare room is allocated but never written, so it costs address space, not resident memory.
 #pragma once
@@ -17,7 +18,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace quill::obj {
+namespace quill::base {
 
 // Storage of the tables: plain heap blocks, except that blocks of several MiB are mapped apart
 // and, where the system offers it, backed by large pages. An import touches about as much fresh
@@ -52,14 +53,6 @@ class Table {
       capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
-  }
-
-  // A copy with the same elements (sized by the rule).
-  Table clone() const {
-    Table copy;
-    copy.size_for_writing(size_);
-    if (size_ > 0) std::memcpy(copy.data_, data_, size_ * sizeof(T));
-    return copy;
   }
 
   // The sizing rule; elements from the old size on become `fill`.
@@ -159,4 +152,4 @@ struct FaceLists {
   }
 };
 
-}  // namespace quill::obj
+}  // namespace quill::base

@@ -12,31 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "base/flat_table.h"
 #include "diag/named_bool.h"
-#include "obj/table.h"
+#include "mesh/elements.h"
 
 namespace quill::obj {
 
-// A position as read (x, y, z).
-struct Vec3 {
-  float x;
-  float y;
-  float z;
-};
-
-// A texture coordinate: u, v and the 32 bits of the third value, which reach the host unchanged
-// as the loop's texture flag word.
-struct TexCoord {
-  float u;
-  float v;
-  std::uint32_t third;
-};
-
-// An edge as the two vertex indices of the corner where it was first met.
-struct Edge {
-  std::int32_t v1;
-  std::int32_t v2;
-};
+using base::FaceLists;
+using base::FaceStarts;
+using base::Table;
+using mesh::Edge;
+using mesh::TexCoord;
+using mesh::Vec3;
 
 // Texture coordinates per polygon corner (the type of VVcornerUvG and of each object's part of
 // VVVcornerUvG). Two forms with the same contents: after an import each corner holds an index
@@ -75,8 +62,6 @@ class UvTable {
   // keep theirs.
   UvTable resized(const std::vector<std::uint32_t>& sizes) const;
   void release();
-
-  bool is_indexed() const { return source_ != nullptr; }
 
  private:
   std::shared_ptr<FaceStarts> starts_;

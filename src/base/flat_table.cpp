@@ -1,5 +1,5 @@
 // Table storage: heap blocks, and large blocks mapped with large pages where the system has them.
-#include "obj/table.h"
+#include "base/flat_table.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace quill::obj {
+namespace quill::base {
 namespace {
 
 #if defined(__linux__)
@@ -101,4 +101,4 @@ void free_block(void* block, std::size_t bytes) {
   std::free(block);
 }
 
-}  // namespace quill::obj
+}  // namespace quill::base

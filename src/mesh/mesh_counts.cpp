@@ -1,9 +1,9 @@
 // Counts of an existing mesh object, read in place (the object must be a mesh object).
 #include <cstdint>
 
-#include "obj/import.h"
+#include "mesh/mesh_counts.h"
 
-namespace quill::obj {
+namespace quill::mesh {
 namespace {
 
 const host::Mesh* mesh_of(const host::Object* object) {
@@ -16,17 +16,17 @@ std::int32_t times(std::int64_t factor, std::int32_t count) {
 
 }  // namespace
 
-int mesh_vertex_count(const host::Object* object) {
+int vertex_count(const host::Object* object) {
   const host::Mesh* mesh = mesh_of(object);
   return mesh != nullptr ? mesh->totvert : 0;
 }
 
-int mesh_polygon_count(const host::Object* object) {
+int polygon_count(const host::Object* object) {
   const host::Mesh* mesh = mesh_of(object);
   return mesh != nullptr ? mesh->totpoly : 0;
 }
 
-int mesh_fan_triangle_count(const host::Object* object) {
+int fan_triangle_count(const host::Object* object) {
   const host::Mesh* mesh = mesh_of(object);
   if (mesh == nullptr) return 0;
   std::int64_t triangles = 0;
@@ -45,4 +45,4 @@ void merged_copy_counts(const host::Object* object, int copies, std::int32_t* r_
   if (r_polys != nullptr) *r_polys = times(more, mesh->totpoly);
 }
 
-}  // namespace quill::obj
+}  // namespace quill::mesh

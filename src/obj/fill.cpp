@@ -1,14 +1,15 @@
-// The mesh fill and the texture-coordinate exchange: the only code of the import that writes
-// host data, always through the host records. The fill writes the counts it has into the mesh
-// and trusts the add-on to have created the mesh's arrays with those counts (as the conversion
-// reported them).
+// The import's mesh fill and texture-coordinate exchange: which of the import's results go into
+// which mesh, and when they are released. The geometry itself is written by the mesh writing; the
+// fill trusts the add-on to have created the mesh's arrays with the counts the conversion
+// reported.
 #include <algorithm>
 #include <vector>
 
 #include "diag/diag.h"
+#include "mesh/mesh_write.h"
 #include "obj/edges.h"
 #include "obj/import.h"
-#include "obj/tables.h"
+#include "obj/import_state.h"
 
 namespace quill::obj {
 namespace {
@@ -24,55 +25,19 @@ struct MeshSource {
   std::span<const Edge> edges;
 };
 
+// The host-mesh view of a mesh's results.
 void write_geometry(host::Mesh& mesh, const MeshSource& source) {
-  const bool has_faces = source.faces != nullptr && source.end_face > source.first_face;
-  const FaceStarts* starts = has_faces ? source.faces->starts.get() : nullptr;
-  const std::size_t first_corner = has_faces ? (*starts)[source.first_face] : 0;
-  const std::size_t corners = has_faces ? (*starts)[source.end_face] - first_corner : 0;
-  const std::size_t polygons = has_faces ? source.end_face - source.first_face : 0;
-
-  mesh.totvert = static_cast<std::int32_t>(source.verts.size());
-  mesh.totedge = static_cast<std::int32_t>(source.edges.size());
-  mesh.totloop = static_cast<std::int32_t>(corners);
-  mesh.totpoly = static_cast<std::int32_t>(polygons);
-
-  host::MVert* mvert = mesh.mvert;
-  for (std::size_t k = 0; k < source.verts.size(); ++k) {
-    mvert[k].co[0] = source.verts[k].x;
-    mvert[k].co[1] = source.verts[k].y;
-    mvert[k].co[2] = source.verts[k].z;
+  mesh::MeshGeometry geometry;
+  geometry.verts = source.verts;
+  geometry.edges = source.edges;
+  if (source.faces != nullptr && source.end_face > source.first_face) {
+    geometry.face_starts = source.faces->starts->span();
+    geometry.first_face = source.first_face;
+    geometry.end_face = source.end_face;
+    geometry.corner_verts = source.faces->values.span();
+    if (source.corner_edges != nullptr) geometry.corner_edges = source.corner_edges->values.span();
   }
-  host::MEdge* medge = mesh.medge;
-  for (std::size_t k = 0; k < source.edges.size(); ++k) {
-    medge[k].v1 = static_cast<std::uint32_t>(source.edges[k].v1);
-    medge[k].v2 = static_cast<std::uint32_t>(source.edges[k].v2);
-  }
-  if (has_faces) {
-    host::MPoly* mpoly = mesh.mpoly;
-    for (std::size_t f = source.first_face; f < source.end_face; ++f) {
-      host::MPoly& poly = mpoly[f - source.first_face];
-      poly.loopstart = static_cast<std::int32_t>((*starts)[f] - first_corner);
-      poly.totloop = static_cast<std::int32_t>((*starts)[f + 1] - (*starts)[f]);
-    }
-    // Corner edges belong to these faces when they were derived from them; a table left by
-    // other work (of another size) is not followed.
-    const FaceLists<std::int32_t>* edges = source.corner_edges;
-    const bool edges_match = edges != nullptr && edges->values.size() >= (*starts)[source.end_face];
-    const std::int32_t* vertex = source.faces->values.data() + first_corner;
-    const std::int32_t* edge = edges_match ? edges->values.data() + first_corner : nullptr;
-    host::MLoop* mloop = mesh.mloop;
-    for (std::size_t c = 0; c < corners; ++c) {
-      mloop[c].v = static_cast<std::uint32_t>(vertex[c]);
-      mloop[c].e = edge != nullptr ? static_cast<std::uint32_t>(edge[c]) : 0u;
-    }
-  }
-  // No tessellated faces.
-  mesh.mface = nullptr;
-  mesh.mtface = nullptr;
-  mesh.tface = nullptr;
-  mesh.mcol = nullptr;
-  mesh.texcomesh = nullptr;
-  mesh.totface = 0;
+  mesh::write_geometry(mesh, geometry);
 }
 
 MeshSource merged_source() {
@@ -178,11 +143,7 @@ void fill_mesh_again(host::Mesh* mesh, bool rebuild_edges, bool write_uv, bool m
   if (mesh == nullptr) return;
   write_geometry(*mesh, merged_source());
   if (write_uv) set_uv(mesh, nullptr);
-  if (smooth) {
-    for (std::int32_t p = 0; p < mesh->totpoly; ++p) {
-      mesh->mpoly[p].flag = static_cast<std::int8_t>(mesh->mpoly[p].flag | 1);
-    }
-  }
+  if (smooth) mesh::set_smooth(*mesh);
 }
 
 void set_uv(host::Mesh* mesh, const UvTable* table) {

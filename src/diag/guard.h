@@ -7,10 +7,10 @@
 #include <new>
 #include <type_traits>
 
-#include "diag/diag.h"
+namespace quill {
 
-namespace quill::abi {
-
+// Prints "★★★ <export>: exception <what>" (the export's UTF-8 name converted to the ANSI code page;
+// "(unknown)" for an exception that is not a std::exception). Never throws.
 void report_escaped_exception(const char* utf8_export, const char* what) noexcept;
 
 template <class Result, class Body>
@@ -36,4 +36,4 @@ void guarded(const char* utf8_export, Body&& body) noexcept {
   }
 }
 
-}  // namespace quill::abi
+}  // namespace quill

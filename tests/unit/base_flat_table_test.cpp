@@ -1,4 +1,4 @@
-// The import tables' storage: the elements a table was sized for keep their values through
+// Flat tables' storage: the elements a table was sized for keep their values through
 // growth, and the spare room the sizing rule adds stays unbacked, also where the system gives
 // large tables large pages.
 #include <gtest/gtest.h>
@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "obj/table.h"
+#include "base/flat_table.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
-namespace quill::obj {
+namespace quill::base {
 namespace {
 
-TEST(ObjTable, ValuesSurviveGrowthAcrossTheMappedSize) {
+TEST(FlatTable, ValuesSurviveGrowthAcrossTheMappedSize) {
   // From a heap block to a mapped one, then a mapping grown in place or moved.
   Table<std::uint32_t> table;
   std::size_t written = 0;
@@ -45,7 +45,7 @@ std::size_t resident_pages(const void* begin, const void* end) {
   return resident;
 }
 
-TEST(ObjTable, SpareRoomOfALargeTableStaysUnbacked) {
+TEST(FlatTable, SpareRoomOfALargeTableStaysUnbacked) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   // Sizes whose written part ends at various places inside a 2 MiB page.
   for (const std::size_t count : {std::size_t{5} << 20, (std::size_t{5} << 20) + 12345,
@@ -63,4 +63,4 @@ TEST(ObjTable, SpareRoomOfALargeTableStaysUnbacked) {
 #endif
 
 }  // namespace
-}  // namespace quill::obj
+}  // namespace quill::base

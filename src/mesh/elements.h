@@ -1,0 +1,31 @@
+// The element values that pass between the library's mesh tables and the host's mesh arrays: a
+// position, a texture coordinate and an edge. The import builds tables of them and the mesh
+// writing turns them into the host's records; the mesh queries read them back.
+#pragma once
+
+#include <cstdint>
+
+namespace quill::mesh {
+
+// A position (x, y, z), as a vertex record holds it.
+struct Vec3 {
+  float x;
+  float y;
+  float z;
+};
+
+// A texture coordinate: u, v and the 32 bits of a third value, which a table read from a host
+// mesh carries as the loop's texture flag word.
+struct TexCoord {
+  float u;
+  float v;
+  std::uint32_t third;
+};
+
+// An edge as its two vertex indices, in the direction of its first use.
+struct Edge {
+  std::int32_t v1;
+  std::int32_t v2;
+};
+
+}  // namespace quill::mesh
