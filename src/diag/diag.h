@@ -87,6 +87,10 @@ void banner_exit(const char* utf8_name);
 int timing_report(const char* label, bool& restart, int& line, const char* function,
                   const char* file);
 
+// Returns the diagnostics' process-wide state (the timing chain) to its load-time state. The
+// shared conversion buffers hold no state beyond the last result they lent.
+void reset_diagnostics_state();
+
 // The file-name part of a path (from its last backslash, included) in the shared s卝 buffer;
 // null (after a box) for a null path.
 const char* s卝(const char* path);

@@ -59,8 +59,13 @@ void append_value(char* text, std::size_t length, float value) {
 }
 
 // The timing chain: shared by every caller, restarted by the first report of an import.
-int lap_counter = 0;
-double last_time = 0.0;
+struct TimingChain {
+  int lap_counter = 0;
+  double last_time = 0.0;
+};
+TimingChain chain;
+int& lap_counter = chain.lap_counter;
+double& last_time = chain.last_time;
 
 }  // namespace
 
@@ -164,6 +169,8 @@ int timing_report(const char* label, bool& restart, int& line, const char* funct
   last_time = now;
   return printed;
 }
+
+void reset_diagnostics_state() { chain = TimingChain{}; }
 
 void report_escaped_exception(const char* utf8_export, const char* what) noexcept {
   try {

@@ -11,15 +11,10 @@
 
 namespace quill::host {
 
-Main* mainG = nullptr;
-Scene* sceneG = nullptr;
-wmWindow* windowG = nullptr;
-ViewLayer* view_layerG = nullptr;
-ARegion* regionG = nullptr;
-RegionView3D* rv3dG = nullptr;
-bContext* contextG = nullptr;
-
-std::vector<std::unordered_map<std::int32_t, std::int32_t>> VM_weightG;
+ContextCacheState& context_cache_state() {
+  static ContextCacheState state;
+  return state;
+}
 
 namespace {
 
@@ -139,15 +134,6 @@ std::int32_t copy_vertex_weights(Object* object) {
              : static_cast<std::int32_t>(vertex_maps);
 }
 
-void reset_context_cache() {
-  mainG = nullptr;
-  sceneG = nullptr;
-  windowG = nullptr;
-  view_layerG = nullptr;
-  regionG = nullptr;
-  rv3dG = nullptr;
-  contextG = nullptr;
-  VM_weightG.clear();
-}
+void reset_context_cache() { context_cache_state() = ContextCacheState{}; }
 
 }  // namespace quill::host

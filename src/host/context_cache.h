@@ -16,17 +16,30 @@
 
 namespace quill::host {
 
-extern Main* mainG;
-extern Scene* sceneG;
-extern wmWindow* windowG;
-extern ViewLayer* view_layerG;
-extern ARegion* regionG;
-extern RegionView3D* rv3dG;
-extern bContext* contextG;
+// The cache's process-wide state, one record; the names the system gives its parts are
+// references into it.
+struct ContextCacheState {
+  Main* main = nullptr;
+  Scene* scene = nullptr;
+  wmWindow* window = nullptr;
+  ViewLayer* view_layer = nullptr;
+  ARegion* region = nullptr;
+  RegionView3D* rv3d = nullptr;
+  bContext* context = nullptr;
+  // Per vertex index, deform-group key -> weight bits. Starts empty; no operation of the library
+  // fills it, so copy_vertex_weights normally does nothing.
+  std::vector<std::unordered_map<std::int32_t, std::int32_t>> vertex_weights;
+};
+ContextCacheState& context_cache_state();
 
-// Per vertex index, deform-group key -> weight bits. Starts empty; no operation of the library
-// fills it, so copy_vertex_weights normally does nothing.
-extern std::vector<std::unordered_map<std::int32_t, std::int32_t>> VM_weightG;
+inline Main*& mainG = context_cache_state().main;
+inline Scene*& sceneG = context_cache_state().scene;
+inline wmWindow*& windowG = context_cache_state().window;
+inline ViewLayer*& view_layerG = context_cache_state().view_layer;
+inline ARegion*& regionG = context_cache_state().region;
+inline RegionView3D*& rv3dG = context_cache_state().rv3d;
+inline bContext*& contextG = context_cache_state().context;
+inline auto& VM_weightG = context_cache_state().vertex_weights;
 
 // The view layer of `scene` whose name equals `window`'s view_layer_name exactly; null without a
 // window, without a scene (a context may carry none) or without a match.

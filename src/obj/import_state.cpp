@@ -111,4 +111,42 @@ void UvTable::release() {
   coords_.release();
 }
 
+void reset_import_state() {
+  ξ物G = -1;
+  ξ点G = 0;
+  ξ面G = 0;
+  iVertTotalG = 0;
+  iFaceTotalG = 0;
+  b第1次遇vG = false;
+  bNewObjAtVG = true;
+  bGroupIsObjG = false;
+  bVblockG = true;
+  bWideVG = false;
+  b是负索引G = false;
+  Q物序i点数G.clear();
+  QvtNumG.clear();
+  QfaceNumG.clear();
+  QQcornerNumG.clear();
+  VB物序b有uvG.clear();
+  VB物序b有法线G.clear();
+  QsObjNameG.clear();
+  V物序str组G.clear();
+  object_spans.clear();
+  VVcoG.release();
+  VVuvG = std::make_shared<Table<TexCoord>>();
+  VVVfaceVG.release();
+  VVVfaceUvG.release();
+  VVVcornerUvG.release();
+  ViUvPendingG.clear();
+  VVVedgeG.release();
+  VVVcornerEdgeG.release();
+  split_object_written.clear();
+  VcoG.release();
+  polyVertsG.release();
+  VVcornerEdgeG.release();
+  VVedgeG.release();
+  VVcornerUvG.release();
+  polyLoopsG.release();
+}
+
 }  // namespace quill::obj

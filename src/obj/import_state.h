@@ -145,11 +145,15 @@ extern std::vector<bool> split_object_written;      // the fill released this ob
 
 // ---- Merged results ---------------------------------------------------------------------------
 extern Table<Vec3> VcoG;
-extern FaceLists<std::int32_t> polyVertsG;   // vertex indices per polygon (shared with the
-                                             // polygon-list build of the mesh queries)
+extern FaceLists<std::int32_t> polyVertsG;   // vertex indices per polygon (the import's own:
+                                             // mesh queries build tables of their own)
 extern FaceLists<std::int32_t> VVcornerEdgeG;
 extern Table<Edge> VVedgeG;
 extern UvTable VVcornerUvG;                  // also the exchange table of SetUV and GetUV
 extern FaceLists<std::int32_t> polyLoopsG;   // running loop number per corner (GetUV)
+
+// Returns every table and flag above to its load-time state (a scan resets only what an import
+// starts from; this also drops the results of the previous import's conversion).
+void reset_import_state();
 
 }  // namespace quill::obj

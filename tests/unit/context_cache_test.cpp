@@ -10,6 +10,7 @@
 #include "diag/diag.h"
 #include "host/context_cache.h"
 #include "support/host_builder.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::host {
@@ -44,10 +45,8 @@ struct OpenFile {
   bContext* context;
 };
 
-class ContextCache : public ::testing::Test {
+class ContextCache : public quill::testing::LibraryTest {
  protected:
-  void SetUp() override { reset_context_cache(); }
-  void TearDown() override { reset_context_cache(); }
 
   void expect_cache_from(const OpenFile& file, ViewLayer* layer) {
     EXPECT_EQ(mainG, file.context->data_main);

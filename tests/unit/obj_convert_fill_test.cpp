@@ -11,6 +11,7 @@
 #include "mesh/mesh_counts.h"
 #include "obj/edges.h"
 #include "obj_import_test.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::obj {
@@ -22,7 +23,7 @@ using testing::ObjFile;
 using testing::loop_uvs_of;
 using testing::polygons_of;
 
-class ObjConvert : public ::testing::Test {
+class ObjConvert : public quill::testing::LibraryTest {
  protected:
   std::vector<ImportedMesh> import(const std::string& text, ChainOptions options = {}) {
     file_ = std::make_unique<ObjFile>(text);

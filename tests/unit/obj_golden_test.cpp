@@ -11,6 +11,7 @@
 #include <string>
 
 #include "obj_import_test.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::obj {
@@ -67,7 +68,8 @@ struct GoldenCase {
   const char* golden;
 };
 
-class ObjGolden : public ::testing::TestWithParam<GoldenCase> {};
+class ObjGolden : public quill::testing::LibraryTest,
+                  public ::testing::WithParamInterface<GoldenCase> {};
 
 TEST_P(ObjGolden, ImportMatchesItsGoldenFile) {
   const GoldenCase& c = GetParam();

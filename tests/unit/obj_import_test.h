@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@
 
 namespace quill::obj::testing {
 
-// A file holding `text`, removed at the end of the test.
+// A file holding `text`, removed at the end of the test. Its name is unique to this process (a
+// random token drawn once) and to the test, as the same test may run in two processes at once.
 class ObjFile {
  public:
   explicit ObjFile(const std::string& text, const std::string& suffix = ".obj") {
+    static const std::string process_token = std::to_string(std::random_device{}());
     static int serial = 0;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string stem = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name()
@@ -34,7 +37,7 @@ class ObjFile {
       if (c == '/') c = '_';
     }
     path_ = std::filesystem::temp_directory_path() /
-            ("quill_" + stem + "_" + std::to_string(++serial) + suffix);
+            ("quill_" + process_token + "_" + stem + "_" + std::to_string(++serial) + suffix);
     std::ofstream out(path_, std::ios::binary);
     out << text;
   }

@@ -8,6 +8,7 @@
 
 #include "obj/lexer.h"
 #include "obj_import_test.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::obj {
@@ -32,7 +33,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 // Console output of every test goes to the recording platform.
-class ObjScan : public ::testing::Test {
+class ObjScan : public quill::testing::LibraryTest {
  protected:
   quill::testing::ScopedRecordingPlatform platform;
 };

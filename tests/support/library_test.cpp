@@ -1,0 +1,16 @@
+// The reset of every subsystem's process-wide state, one line per subsystem.
+#include "support/library_test.h"
+
+#include "diag/diag.h"
+#include "host/context_cache.h"
+#include "obj/import_state.h"
+
+namespace quill::testing {
+
+void reset_library_state() {
+  reset_diagnostics_state();
+  host::reset_context_cache();
+  obj::reset_import_state();
+}
+
+}  // namespace quill::testing
