@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "diag/diag.h"
-#include "platform/platform.h"
+#include "platform/text_console.h"
 
 namespace quill {
 
@@ -23,13 +23,13 @@ int console_print(const char* format, ...) {
   const auto size = static_cast<std::size_t>(length);
   if (size < sizeof small) {
     va_end(again);
-    platform::current().write_stdout(small, size);
+    platform::text_console().write_stdout(small, size);
     return length;
   }
   std::vector<char> large(size + 1);
   std::vsnprintf(large.data(), large.size(), format, again);
   va_end(again);
-  platform::current().write_stdout(large.data(), size);
+  platform::text_console().write_stdout(large.data(), size);
   return length;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "diag/diag.h"
-#include "platform/platform.h"
+#include "platform/text_console.h"
 
 namespace quill {
 namespace {
@@ -28,7 +28,7 @@ int wide_length(const char16_t* wide) {
 }  // namespace
 
 const char* utf8_to_ansi(const char* text, char* out_bytes, char16_t* out_wide) {
-  platform::Platform& system = platform::current();
+  platform::TextConsole& system = platform::text_console();
   // Units the text needs, terminator included.
   const int needed = system.utf8_to_utf16(text, nullptr, 0);
   if (needed <= 0) return nullptr;
@@ -45,7 +45,7 @@ const char* utf8_to_ansi(const char* text, char* out_bytes, char16_t* out_wide) 
 
 char* wide_to_ansi(const char16_t* wide, char* out_bytes) {
   if (wide == nullptr) return nullptr;
-  platform::Platform& system = platform::current();
+  platform::TextConsole& system = platform::text_console();
   const int units = wide_length(wide);
   const int needed = system.utf16_to_narrow(platform::CodePage::ansi, wide, units, nullptr, 0);
   if (needed <= 0) return nullptr;
@@ -63,7 +63,7 @@ char* wide_to_ansi(const char16_t* wide, char* out_bytes) {
 }
 
 std::string utf8_to_oem_string(const char* text) {
-  platform::Platform& system = platform::current();
+  platform::TextConsole& system = platform::text_console();
   const int needed = system.utf8_to_utf16(text, nullptr, 0);
   if (needed <= 1) return {};
   // The text passes through the shared work buffer. A longer one is converted whole on the heap

@@ -14,7 +14,8 @@
 #include "diag/diag.h"
 #include "diag/guard.h"
 #include "diag/printable.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/text_console.h"
 
 namespace quill {
 namespace {
@@ -86,7 +87,7 @@ int error_box(const char* what, const char* name, const char* condition, int lin
     return 0;
   }
   if (value != nullptr) append_value(text, std::strlen(text), *value);
-  return platform::current().message_box(text, "assertion failure");
+  return platform::text_console().message_box(text, "assertion failure");
 }
 
 void assert_report(const char* file, int line, const char* function, const char* expression) {
@@ -97,7 +98,7 @@ void assert_report(const char* file, int line, const char* function, const char*
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
   std::snprintf(text.data(), text.size(), format, printable(file), line, printable(function),
                 printable(expression));
-  platform::current().write_stderr(text.data(), static_cast<std::size_t>(size));
+  platform::text_console().write_stderr(text.data(), static_cast<std::size_t>(size));
 }
 
 namespace {
@@ -150,15 +151,15 @@ void banner_exit(const char* utf8_name) {
 
 int timing_report(const char* label, bool& restart, int& line, const char* function,
                   const char* file) {
-  platform::Platform& system = platform::current();
+  platform::Clock& clock = platform::clock();
   if (restart) {
     lap_counter = 1;
-    last_time = system.clock_seconds();
+    last_time = clock.seconds();
     const ConvertedName function_name(function);
     return console_print("0 %s▂▂▂▂▂▂▂▂▂▂▂ · 行--%d----%s\n", printable(label), line,
                          function_name.c_str());
   }
-  const double now = system.clock_seconds();
+  const double now = clock.seconds();
   const char* file_name = or_empty(s卝(file));
   const ConvertedName function_name(function);
   const int printed =

@@ -57,7 +57,7 @@ class ContextCache : public quill::testing::LibraryTest {
     EXPECT_EQ(rv3dG, file.viewport.view);
   }
 
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
   HostBuilder builder;
 };
 

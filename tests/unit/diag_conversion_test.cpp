@@ -12,7 +12,7 @@
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingConsole;
 
 std::string repeated(const char* piece, int times) {
   std::string text;
@@ -21,7 +21,7 @@ std::string repeated(const char* piece, int times) {
 }
 
 TEST(Utf8ToAnsi, ConvertsToTheEncodingOfFixedTexts) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   struct Case { const char* utf8; const char* expected; };
   const Case cases[] = {
       {"abc", "abc"},
@@ -38,7 +38,7 @@ TEST(Utf8ToAnsi, ConvertsToTheEncodingOfFixedTexts) {
 }
 
 TEST(Utf8ToAnsi, NullAndEmptyTextsGiveNullWithoutABox) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_EQ(utf8_to_ansi(nullptr), nullptr);
   EXPECT_EQ(utf8_to_ansi(""), nullptr);
   EXPECT_EQ(wide_to_ansi(nullptr), nullptr);
@@ -47,7 +47,7 @@ TEST(Utf8ToAnsi, NullAndEmptyTextsGiveNullWithoutABox) {
 }
 
 TEST(Utf8ToAnsi, LimitIsFiveHundredElevenUnitsOfText) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::string fits(511, 'a');
   const char* result = utf8_to_ansi(fits.c_str());
   ASSERT_NE(result, nullptr);
@@ -64,7 +64,7 @@ TEST(Utf8ToAnsi, LimitIsFiveHundredElevenUnitsOfText) {
 // 300 Chinese characters fit the UTF-16 buffer but not the 511-byte result: 600 bytes in code
 // page 936, 900 in UTF-8. The caller's buffer keeps what it held.
 TEST(Utf8ToAnsi, TextTooLongForTheResultShowsTheByteLimitBoxAndLeavesTheBufferAlone) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::string text = repeated(u8"中", 300);
   char out[text_buffer_size];
   std::memset(out, 'x', sizeof out);
@@ -77,7 +77,7 @@ TEST(Utf8ToAnsi, TextTooLongForTheResultShowsTheByteLimitBoxAndLeavesTheBufferAl
 }
 
 TEST(Utf8ToAnsi, CallerBuffersLeaveTheSharedResultAlone) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const char* shared = utf8_to_ansi(u8"物体");
   ASSERT_NE(shared, nullptr);
   char out[text_buffer_size];
@@ -89,7 +89,7 @@ TEST(Utf8ToAnsi, CallerBuffersLeaveTheSharedResultAlone) {
 }
 
 TEST(WideToAnsi, LimitIsFiveHundredElevenBytes) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::u16string fits(511, u'a');
   char out[text_buffer_size];
   const char* result = wide_to_ansi(fits.c_str(), out);
@@ -106,7 +106,7 @@ TEST(WideToAnsi, LimitIsFiveHundredElevenBytes) {
 }
 
 TEST(Utf8ToOemString, ConvertsNamesAndGivesEmptyForNothing) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_EQ(utf8_to_oem_string(u8"OB立方体"), "OB立方体");
   EXPECT_EQ(utf8_to_oem_string("Cube.001"), "Cube.001");
   EXPECT_EQ(utf8_to_oem_string(""), "");
@@ -115,7 +115,7 @@ TEST(Utf8ToOemString, ConvertsNamesAndGivesEmptyForNothing) {
 }
 
 TEST(Utf8ToOemString, LongTextIsCutAtTheWorkBufferWithoutABox) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_EQ(utf8_to_oem_string(std::string(600, 'a').c_str()), std::string(511, 'a'));
   EXPECT_EQ(utf8_to_oem_string(std::string(511, 'a').c_str()), std::string(511, 'a'));
   EXPECT_EQ(utf8_to_oem_string(repeated(u8"名", 600).c_str()),
@@ -126,7 +126,7 @@ TEST(Utf8ToOemString, LongTextIsCutAtTheWorkBufferWithoutABox) {
 // A character outside the basic plane takes two UTF-16 units; a cut between them would leave
 // half a character, so the cut falls before it.
 TEST(Utf8ToOemString, CutNeverSplitsASurrogatePair) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const char* face = u8"\U0001F600";
   const std::string split_at_limit = std::string(510, 'a') + face + "bbb";
   EXPECT_EQ(utf8_to_oem_string(split_at_limit.c_str()), std::string(510, 'a'));

@@ -12,7 +12,7 @@
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingConsole;
 
 // Ten elements whose values (100 + index) show which indices were printed.
 std::deque<int> ten() {
@@ -45,7 +45,7 @@ TEST(DumpDeque, ElementWindows) {
   };
   const std::deque<int> values = ten();
   for (const Case& c : cases) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     dump_deque("Q物序i点数G", values, c.first, c.span, c.window, 268, nullptr);
     EXPECT_EQ(recording.out, std::string(ten_header) + c.elements + " \n\n")
         << c.first << " " << c.span << " " << c.window;
@@ -53,7 +53,7 @@ TEST(DumpDeque, ElementWindows) {
 }
 
 TEST(DumpDeque, HeaderNamesTheSourceFile) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::vector<int> values = {4, -2};
   dump_deque("QvtNumG", values, -1, -1, false, 7, "E:\\quill\\obj_scan.cpp");
   EXPECT_EQ(recording.out,
@@ -62,13 +62,13 @@ TEST(DumpDeque, HeaderNamesTheSourceFile) {
 }
 
 TEST(DumpDeque, EmptyContainer) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   dump_deque("QfaceNumG", std::deque<int>{}, -1, -1, false, 9, nullptr);
   EXPECT_EQ(recording.out, "----deque T:QfaceNumG -------{ 0 }-----------------行:9 \n  =[] \n\n");
 }
 
 TEST(DumpVector, TextsWithTheirOwnSeparatorAndEnding) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::vector<std::string> names = {"Cube", "立方体", "Plane", "Ring"};
   dump_vector("V物序str组G", names, -1, -1, false, 268, "E:\\q\\obj_scan.cpp");
   dump_vector("V物序str组G", names, 1, -1, true, 268, nullptr);

@@ -14,10 +14,10 @@
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingConsole;
 
 TEST(ExportGuard, ReportsAnEscapingExceptionAndReturnsTheFallback) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::int32_t result =
       guarded(u8"iΔobj点数", std::int32_t{-5}, []() -> std::int32_t { throw std::bad_alloc(); });
   EXPECT_EQ(result, -5);
@@ -25,7 +25,7 @@ TEST(ExportGuard, ReportsAnEscapingExceptionAndReturnsTheFallback) {
 }
 
 TEST(ExportGuard, NamesAnExceptionOfNoStandardTypeUnknown) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   bool ran = false;
   guarded(u8"Δ转换", [&] {
     ran = true;
@@ -36,7 +36,7 @@ TEST(ExportGuard, NamesAnExceptionOfNoStandardTypeUnknown) {
 }
 
 TEST(ExportGuard, PassesANormalResultThroughSilently) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_EQ(guarded(u8"b凷rv3d", false, [] { return true; }), true);
   EXPECT_EQ(guarded(u8"SetMain", 0.0, [] { return 2.5; }), 2.5);
   EXPECT_EQ(recording.out, "");

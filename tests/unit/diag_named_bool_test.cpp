@@ -11,7 +11,7 @@
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingConsole;
 
 TEST(NamedBool, StartsEmptyWithItsName) {
   卍Bool flags("VB物序b有uvG");
@@ -22,7 +22,7 @@ TEST(NamedBool, StartsEmptyWithItsName) {
 }
 
 TEST(NamedBool, GrowingKeepsTheValuesAndReadsFalseBeyondThem) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   卍Bool flags("VB物序b有uvG");
   flags.resize(3);
   flags.set(0, true);
@@ -41,7 +41,7 @@ TEST(NamedBool, GrowingKeepsTheValuesAndReadsFalseBeyondThem) {
 }
 
 TEST(NamedBool, ShrinkingHidesElementsAndGrowingAgainClearsThem) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   卍Bool flags("VB物序b有法线G");
   flags.resize(5);
   for (int i = 0; i < 5; ++i) flags.set(i, true);
@@ -67,7 +67,7 @@ TEST(NamedBool, IndicesOutOfRangePrintTheirMessageAndChangeNothing) {
       {2, "★★★卍Bool越界:ξ>size一,ξ = 2  ·isize= 2·size一= 1· name=VB物序b有uvG\n"},
   };
   for (const Case& c : cases) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     卍Bool flags("VB物序b有uvG");
     flags.resize(2);
     flags.set(c.index, true);
@@ -79,7 +79,7 @@ TEST(NamedBool, IndicesOutOfRangePrintTheirMessageAndChangeNothing) {
 }
 
 TEST(NamedBool, EmptyArrayReportsEveryIndex) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   卍Bool flags("VB物序b有uvG");
   EXPECT_FALSE(flags.get(0));
   EXPECT_EQ(recording.out,

@@ -10,7 +10,8 @@
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingClock;
+using testing::ScopedRecordingConsole;
 
 // The box text of the library's usual check pattern.
 std::string box_text(const std::string& what, const char* condition, int line,
@@ -20,7 +21,7 @@ std::string box_text(const std::string& what, const char* condition, int line,
 }
 
 TEST(ErrorBox, ShowsTheCheckAndReturnsTheBoxResult) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   recording.box_result = 7;
   EXPECT_EQ(error_box("__", "◆", "o 二二 NULL", 672, u8"凷子", "E:\\lib\\object.cpp"), 7);
   ASSERT_EQ(recording.boxes.size(), 1u);
@@ -31,7 +32,7 @@ TEST(ErrorBox, ShowsTheCheckAndReturnsTheBoxResult) {
 }
 
 TEST(ErrorBox, AppendsTheValueLineOnlyWhenAValueIsGiven) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const float value = 1.5f;
   error_box("__", "◆", "i ＜ 0", 10, u8"f", "a.cpp");
   error_box("__", "◆", "i ＜ 0", 10, u8"f", "a.cpp", &value);
@@ -42,7 +43,7 @@ TEST(ErrorBox, AppendsTheValueLineOnlyWhenAValueIsGiven) {
 }
 
 TEST(ErrorBox, FunctionNameTooLongToConvertLeavesItsFieldEmpty) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::string function(512, 'f');
   error_box("__", "◆", "c", 1, function.c_str(), "a.cpp");
   ASSERT_EQ(recording.boxes.size(), 2u);
@@ -53,7 +54,7 @@ TEST(ErrorBox, FunctionNameTooLongToConvertLeavesItsFieldEmpty) {
 // The function field is converted into the report's own buffer: a field borrowed from the shared
 // conversion buffer is shown as it was.
 TEST(ErrorBox, FieldBorrowedFromTheSharedBufferSurvivesTheFunctionConversion) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const char* object_name = utf8_to_ansi(u8"OB立方体");
   error_box(object_name, "◆", "c", 1, u8"隐显o", "a.cpp");
   ASSERT_EQ(recording.boxes.size(), 1u);
@@ -67,7 +68,7 @@ TEST(ErrorBox, TextBeyondFiveHundredElevenBytesGoesToTheConsole) {
   struct Case { std::size_t total; bool boxed; };
   const Case cases[] = {{511, true}, {512, false}, {700, false}};
   for (const Case& c : cases) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     const std::string what(c.total - frame, 'w');
     const std::string full = box_text(what, "c", 1, "f", "a.cpp");
     ASSERT_EQ(full.size(), c.total);
@@ -93,7 +94,7 @@ TEST(ErrorBox, ValueLineThatWouldOverflowIsCutBetweenCharacters) {
   const char* pieces[] = {",", "Ψ", "数", ":", "1", ".", "5", "0", "0", "0", "0", "0", " ", "\n"};
   const std::size_t frame = box_text("", "c", 1, "f", "a.cpp").size();
   for (std::size_t room = 0; room <= 17; ++room) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     const std::string what(511 - room - frame, 'w');
     error_box(what.c_str(), "◆", "c", 1, u8"f", "a.cpp", &value);
     std::string expected = box_text(what, "c", 1, "f", "a.cpp");
@@ -107,7 +108,7 @@ TEST(ErrorBox, ValueLineThatWouldOverflowIsCutBetweenCharacters) {
 }
 
 TEST(ErrorBox, NullTextsPrintAsTheRuntimeShowsThem) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   error_box(nullptr, nullptr, nullptr, 3, nullptr, nullptr);
   ASSERT_EQ(recording.boxes.size(), 1u);
   EXPECT_EQ(recording.boxes[0].text,
@@ -116,7 +117,7 @@ TEST(ErrorBox, NullTextsPrintAsTheRuntimeShowsThem) {
 }
 
 TEST(AssertReport, WritesOneLineToStandardError) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   assert_report("src/host/context_cache.cpp", 85, "BKE_view_layer_default_view",
                 "scene->view_layers.first");
   EXPECT_EQ(recording.err,
@@ -143,7 +144,7 @@ TEST(WatchLine, PrintsEachValueInItsFormat) {
       {"L", {}, "L 〔〕 ----------------行:188-------文件:\\obj_I.cpp\n"},
   };
   for (const Case& c : cases) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     watch_line(c.label, c.values, 188, "E:\\quill\\obj_I.cpp");
     EXPECT_EQ(recording.out, c.expected);
     EXPECT_TRUE(recording.boxes.empty());
@@ -151,7 +152,7 @@ TEST(WatchLine, PrintsEachValueInItsFormat) {
 }
 
 TEST(WatchLine, NullSourcePathShowsTheFileNameBoxAndAnEmptyField) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   watch_line("L", {WatchValue::of_int("i", 2)}, 5, nullptr);
   EXPECT_EQ(recording.out, "L 〔i =2〕 ----------------行:5-------文件:\n");
   ASSERT_EQ(recording.boxes.size(), 1u);
@@ -159,18 +160,19 @@ TEST(WatchLine, NullSourcePathShowsTheFileNameBoxAndAnEmptyField) {
 }
 
 TEST(Banners, EnterAndExitCarryTheConvertedName) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   banner_enter(u8"iΔobj点数");
   banner_exit(u8"iΔobj点数");
   EXPECT_EQ(recording.out, "『『『 iΔobj点数 \n 』』iΔobj点数 \n");
 }
 
 TEST(TimingReport, ChainPrintsLapsAndSecondsSinceThePreviousReport) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
+  ScopedRecordingClock clock;
   bool restart = true;
   bool go_on = false;
   int line = 51;
-  recording.clock = 2.0;
+  clock.now = 2.0;
   const int printed = timing_report("开始", restart, line, u8"iΔobj点数", "E:\\q\\obj_I.cpp");
   EXPECT_TRUE(restart);
   const std::string first = "0 开始▂▂▂▂▂▂▂▂▂▂▂ · 行--51----iΔobj点数\n";
@@ -179,10 +181,10 @@ TEST(TimingReport, ChainPrintsLapsAndSecondsSinceThePreviousReport) {
 
   recording.out.clear();
   line = 662;
-  recording.clock = 2.5;
+  clock.now = 2.5;
   timing_report(" ", go_on, line, u8"Δ打开obj", "E:\\q\\obj_I.cpp");
   line = 939;
-  recording.clock = 3.75;
+  clock.now = 3.75;
   const int last = timing_report("结束", go_on, line, u8"重属性1网凸", "E:\\q\\mesh.cpp");
   const std::string second =
       " :1 ▂▃▄▅▆▇█耗时:0.500000 秒  · 行:662----函数:Δ打开obj  ,s卝= \\obj_I.cpp-----\n";
@@ -193,9 +195,9 @@ TEST(TimingReport, ChainPrintsLapsAndSecondsSinceThePreviousReport) {
 
   // A restart begins a new chain at lap 1 from the new reading.
   recording.out.clear();
-  recording.clock = 10.0;
+  clock.now = 10.0;
   timing_report("开始", restart, line, u8"f", "a.cpp");
-  recording.clock = 10.25;
+  clock.now = 10.25;
   timing_report("x", go_on, line, u8"f", "a.cpp");
   EXPECT_EQ(recording.out,
             "0 开始▂▂▂▂▂▂▂▂▂▂▂ · 行--939----f\n"
@@ -203,13 +205,14 @@ TEST(TimingReport, ChainPrintsLapsAndSecondsSinceThePreviousReport) {
 }
 
 TEST(TimingReport, NullSourcePathShowsTheFileNameBoxAndAnEmptyField) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
+  ScopedRecordingClock clock;
   bool restart = true;
   int line = 1;
   timing_report("开始", restart, line, u8"f", nullptr);
   EXPECT_TRUE(recording.boxes.empty());  // a restart prints no file
   restart = false;
-  recording.clock = 1.0;
+  clock.now = 1.0;
   timing_report("y", restart, line, u8"f", nullptr);
   ASSERT_EQ(recording.boxes.size(), 1u);
   EXPECT_NE(recording.out.find("y:1 ▂▃▄▅▆▇█耗时:1.000000 秒  · 行:1----函数:f  ,s卝= -----\n"),

@@ -11,14 +11,14 @@
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingConsole;
 
 // The helpers name their own source files in their boxes (relative to the project).
 constexpr const char* text_helpers_source = "src/diag/text_helpers.cpp";
 constexpr const char* suffix_source = "src/diag/suffix.cpp";
 
 TEST(FileNamePart, TailFromTheLastBackslash) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   struct Case { const char* path; const char* expected; };
   const Case cases[] = {
       {"e:\\a\\b.cpp", "\\b.cpp"},
@@ -37,7 +37,7 @@ TEST(FileNamePart, TailFromTheLastBackslash) {
 }
 
 TEST(FileNamePart, NullPathShowsItsBoxAndGivesNull) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_EQ(s卝(nullptr), nullptr);
   ASSERT_EQ(recording.boxes.size(), 1u);
   EXPECT_EQ(recording.boxes[0].caption, "assertion failure");
@@ -48,13 +48,13 @@ TEST(FileNamePart, NullPathShowsItsBoxAndGivesNull) {
 }
 
 TEST(FileNamePart, LongTailIsHeldToFiveHundredElevenBytes) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::string path = "c:\\" + std::string(700, 'n');
   EXPECT_EQ(std::string(s卝(path.c_str())), "\\" + std::string(510, 'n'));
 }
 
 TEST(FileNamePart, ResultMayBeFedBackIn) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const char* once = s卝("c:\\a\\b\\c.txt");
   EXPECT_STREQ(s卝(once), "\\c.txt");
 }
@@ -77,7 +77,7 @@ TEST(FirstCharacters, TakesTheFirstNOrReportsThatNothingRemains) {
       {nullptr, 1, "00", "!!!i剩 ＜二 0 ,  s__=00 · strlen(s__)= 2·i分隔= 1"},
   };
   for (const Case& c : cases) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     char* result = b卝(c.text, c.n);
     ASSERT_NE(result, nullptr);
     EXPECT_STREQ(result, c.expected) << c.n;
@@ -111,7 +111,7 @@ TEST(SuffixCheck, AcceptsTheSuffixesAndTheirStarts) {
       {"objects", false, 0},          // no dot: the whole path is the extension
   };
   for (const Case& c : cases) {
-    ScopedRecordingPlatform recording;
+    ScopedRecordingConsole recording;
     EXPECT_EQ(file检测后缀(c.path, {".obj", ".OBJ"}), c.accepted) << c.path;
     EXPECT_EQ(recording.boxes.size(), c.accepted ? 0u : 1u) << c.path;
     std::size_t lines = 0;
@@ -124,7 +124,7 @@ TEST(SuffixCheck, AcceptsTheSuffixesAndTheirStarts) {
 }
 
 TEST(SuffixCheck, MismatchShowsTheBoxThenTheWatchLine) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_FALSE(file检测后缀("C:\\m\\a.txt", {".obj", ".OBJ"}));
   ASSERT_EQ(recording.boxes.size(), 1u);
   EXPECT_EQ(recording.boxes[0].caption, "assertion failure");
@@ -139,7 +139,7 @@ TEST(SuffixCheck, MismatchShowsTheBoxThenTheWatchLine) {
 }
 
 TEST(SuffixCheck, NullPathIsAMismatchReportedWithNullTexts) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_FALSE(file检测后缀(nullptr, {".obj", ".OBJ"}));
   ASSERT_EQ(recording.boxes.size(), 1u);
   EXPECT_EQ(recording.out,

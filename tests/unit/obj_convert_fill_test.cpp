@@ -29,7 +29,7 @@ class ObjConvert : public quill::testing::LibraryTest {
     file_ = std::make_unique<ObjFile>(text);
     return testing::run_chain(builder, file_->path(), options);
   }
-  quill::testing::ScopedRecordingPlatform platform;
+  quill::testing::ScopedRecordingConsole platform;
   quill::testing::HostBuilder builder;
 
  private:

@@ -76,7 +76,8 @@ TEST_P(ObjGolden, ImportMatchesItsGoldenFile) {
   std::string console;
   std::string meshes;
   {
-    quill::testing::ScopedRecordingPlatform platform;
+    quill::testing::ScopedRecordingConsole platform;
+    quill::testing::ScopedRecordingClock clock;  // a still clock: every lap takes 0 seconds
     quill::testing::HostBuilder builder;
     // No path reaches the console of a clean import, so the golden text is the same everywhere.
     const std::string path = golden_folder() + c.input;

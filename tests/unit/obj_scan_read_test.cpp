@@ -35,7 +35,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 // Console output of every test goes to the recording platform.
 class ObjScan : public quill::testing::LibraryTest {
  protected:
-  quill::testing::ScopedRecordingPlatform platform;
+  quill::testing::ScopedRecordingConsole platform;
 };
 class ObjRead : public ObjScan {};
 

@@ -1,16 +1,19 @@
-// The native platform's text conversions: UTF-8 <-> UTF-16 with the units the diagnostics size
-// their buffers by, and malformed input handled as the Windows converter does.
+// The native text console's conversions: UTF-8 <-> UTF-16 with the units the diagnostics size
+// their buffers by, and malformed input handled as the Windows converter does; and the selection
+// of services, each replaced on its own.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/text_console.h"
+#include "support/recording_platform.h"
 
 namespace quill::platform {
 namespace {
 
-TEST(NativePlatform, CountsUtf16UnitsWithTerminator) {
-  Platform& native_platform = native();
+TEST(NativeConsole, CountsUtf16UnitsWithTerminator) {
+  TextConsole& native_platform = native<TextConsole>();
   struct Case { const char* text; int units; };
   const Case cases[] = {
       {"", 1}, {"abc", 4}, {u8"中文", 3}, {u8"\U0001F600", 3}, {"\xC3", 2} /* lone lead byte */};
@@ -20,8 +23,8 @@ TEST(NativePlatform, CountsUtf16UnitsWithTerminator) {
 }
 
 #ifndef _WIN32  // the narrow code page is UTF-8 only on Linux
-TEST(NativePlatform, RoundTripsThroughUtf16) {
-  Platform& native_platform = native();
+TEST(NativeConsole, RoundTripsThroughUtf16) {
+  TextConsole& native_platform = native<TextConsole>();
   const char* text = u8"abc 中文 \U0001F600";
   char16_t wide[32] = {};
   const int units = native_platform.utf8_to_utf16(text, wide, 32);
@@ -33,13 +36,30 @@ TEST(NativePlatform, RoundTripsThroughUtf16) {
 }
 #endif
 
-TEST(NativePlatform, RefusesOutputThatDoesNotFit) {
-  Platform& native_platform = native();
+TEST(NativeConsole, RefusesOutputThatDoesNotFit) {
+  TextConsole& native_platform = native<TextConsole>();
   char16_t wide[3] = {};
   EXPECT_EQ(native_platform.utf8_to_utf16("abcd", wide, 3), 0);
   const char16_t source[] = u"中文";
   char narrow[3] = {};  // "中文" is 6 bytes in UTF-8, 4 in code page 936
   EXPECT_EQ(native_platform.utf16_to_narrow(CodePage::oem, source, 2, narrow, 3), 0);
+}
+
+TEST(PlatformServices, EachServiceIsReplacedAloneAndRestored) {
+  TextConsole* const native_console = &native<TextConsole>();
+  Clock* const native_clock = &native<Clock>();
+  {
+    testing::ScopedRecordingClock recording_clock;
+    EXPECT_EQ(&clock(), &recording_clock);
+    EXPECT_EQ(&text_console(), native_console);  // the console stays native
+    {
+      testing::ScopedRecordingConsole recording_console;
+      EXPECT_EQ(&text_console(), &recording_console);
+      EXPECT_EQ(&clock(), &recording_clock);
+    }
+    EXPECT_EQ(&text_console(), native_console);
+  }
+  EXPECT_EQ(&clock(), native_clock);
 }
 
 }  // namespace

@@ -15,13 +15,13 @@
 #include <string>
 
 #include "diag/diag.h"
-#include "platform/platform.h"
+#include "platform/text_console.h"
 #include "support/recording_platform.h"
 
 namespace quill {
 namespace {
 
-using testing::ScopedRecordingPlatform;
+using testing::ScopedRecordingConsole;
 
 std::string bytes_of(const char* text) { return text != nullptr ? std::string(text) : "(null)"; }
 
@@ -53,7 +53,7 @@ TEST_F(CodePage936, FixedTextsAreGbkAndUtf8TextsStayUtf8) {
 }
 
 TEST_F(CodePage936, HostNamesConvertToTheExactGbkBytes) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   struct Case { const char* utf8; const char* gbk; };
   const Case cases[] = {
       {u8"导入网格 Cube.001", "\xB5\xBC\xC8\xEB\xCD\xF8\xB8\xF1 Cube.001"},
@@ -71,12 +71,12 @@ TEST_F(CodePage936, HostNamesConvertToTheExactGbkBytes) {
 // but 600 GBK bytes: the byte limit's box, a null result, the caller's buffer untouched.
 TEST_F(CodePage936, ThreeHundredChineseCharactersNeedSixHundredBytesAndAreRefused) {
   const std::string text = repeated(u8"汉", 300);
-  platform::Platform& native = platform::native();
+  platform::TextConsole& native = platform::native<platform::TextConsole>();
   char16_t wide[text_buffer_size] = {};
   ASSERT_EQ(native.utf8_to_utf16(text.c_str(), wide, text_buffer_size), 301);
   EXPECT_EQ(native.utf16_to_narrow(platform::CodePage::ansi, wide, 300, nullptr, 0), 600);
 
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   char out[text_buffer_size];
   std::memset(out, 'x', sizeof out);
   char16_t work[text_buffer_size];
@@ -92,7 +92,7 @@ TEST_F(CodePage936, ThreeHundredChineseCharactersNeedSixHundredBytesAndAreRefuse
 // The byte limit counts GBK bytes: 255 characters and one letter (511 bytes) convert, 256
 // characters (512 bytes) do not.
 TEST_F(CodePage936, ByteLimitFallsAtFiveHundredElevenGbkBytes) {
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   const std::string fits = repeated(u8"汉", 255) + "a";
   const char* result = utf8_to_ansi(fits.c_str());
   ASSERT_NE(result, nullptr);
@@ -117,7 +117,7 @@ class CodePage1252 : public ::testing::Test {
 };
 
 TEST_F(CodePage1252, AnsiAndOemTargetsUseTheirOwnCodePage) {
-  platform::Platform& native = platform::native();
+  platform::TextConsole& native = platform::native<platform::TextConsole>();
   const char16_t e_acute[] = u"\u00E9";
   char byte = 0;
   ASSERT_EQ(native.utf16_to_narrow(platform::CodePage::ansi, e_acute, 1, &byte, 1), 1);
@@ -125,7 +125,7 @@ TEST_F(CodePage1252, AnsiAndOemTargetsUseTheirOwnCodePage) {
   ASSERT_EQ(native.utf16_to_narrow(platform::CodePage::oem, e_acute, 1, &byte, 1), 1);
   EXPECT_EQ(static_cast<unsigned char>(byte), 0x82);
 
-  ScopedRecordingPlatform recording;
+  ScopedRecordingConsole recording;
   EXPECT_EQ(bytes_of(utf8_to_ansi(u8"Caf\u00E9")), "Caf\xE9");
   EXPECT_EQ(utf8_to_oem_string(u8"Caf\u00E9"), "Caf\x82");
   // What the code page cannot hold becomes its default character.

@@ -1,5 +1,5 @@
-// The Windows platform: the process's ANSI and OEM code pages through the system converters, the
-// real modal box, the runtime's standard streams and clock. (Built by the Windows toolchain only.)
+// The Windows text console: the process's ANSI and OEM code pages through the system converters,
+// the real modal box and the runtime's standard streams. (Built by the Windows toolchain only.)
 //
 // What callers may rely on, as on Linux: UTF-8 that is not well formed converts with U+FFFD in
 // place of each bad sequence (no strict flag is passed); a result that does not fit the caller's
@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "platform/stdio_platform.h"
+#include "platform/runtime.h"
 
 namespace quill::platform {
 namespace {
@@ -26,7 +26,7 @@ const wchar_t* as_wide(const char16_t* text) { return reinterpret_cast<const wch
 
 UINT code_page_of(CodePage page) { return page == CodePage::ansi ? CP_ACP : CP_OEMCP; }
 
-class WindowsPlatform final : public StdioPlatform {
+class WindowsConsole final : public StdioConsole {
  public:
   int utf8_to_utf16(const char* text, char16_t* out, int out_units) override {
     if (text == nullptr) return 0;
@@ -58,9 +58,10 @@ class WindowsPlatform final : public StdioPlatform {
 
 }  // namespace
 
-Platform& native() {
-  static WindowsPlatform platform;
-  return platform;
+template <>
+TextConsole& native<TextConsole>() {
+  static WindowsConsole console;
+  return console;
 }
 
 }  // namespace quill::platform

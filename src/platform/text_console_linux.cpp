@@ -1,10 +1,10 @@
-// The Linux platform: no code pages (both narrow targets are UTF-8), the message box is a pair of
-// lines on standard error that is answered OK at once, the streams are stdio's.
+// The Linux text console: no code pages (both narrow targets are UTF-8), the message box is a
+// pair of lines on standard error that is answered OK at once, the streams are stdio's.
 #ifndef _WIN32
 
 #include <cstdio>
 
-#include "platform/stdio_platform.h"
+#include "platform/runtime.h"
 
 namespace quill::platform {
 namespace {
@@ -35,7 +35,7 @@ char32_t decode_utf8(const unsigned char*& p) {
   return code;
 }
 
-class LinuxPlatform final : public StdioPlatform {
+class LinuxConsole final : public StdioConsole {
  public:
   int utf8_to_utf16(const char* text, char16_t* out, int out_units) override {
     if (text == nullptr) return 0;
@@ -109,9 +109,10 @@ class LinuxPlatform final : public StdioPlatform {
 
 }  // namespace
 
-Platform& native() {
-  static LinuxPlatform platform;
-  return platform;
+template <>
+TextConsole& native<TextConsole>() {
+  static LinuxConsole console;
+  return console;
 }
 
 }  // namespace quill::platform

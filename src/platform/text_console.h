@@ -1,21 +1,20 @@
-// The platform layer: everything the library asks of the operating system, behind one small
-// interface. Linux and Windows each provide an implementation; tests install a recording one.
-//
-// The interface speaks in the terms the diagnostics need: UTF-8 and UTF-16 texts, the two narrow
-// code pages of a Windows process (ANSI for boxes, OEM for names used as console keys), one modal
-// box, the two standard streams and a clock. On Linux there are no code pages: both narrow targets
-// are UTF-8.
+// The text and console service: what the diagnostics ask of the system. UTF-8 and UTF-16 texts,
+// the two narrow code pages of a Windows process (ANSI for boxes, OEM for names used as console
+// keys), one modal box and the two standard streams. On Linux there are no code pages: both
+// narrow targets are UTF-8.
 #pragma once
 
 #include <cstddef>
+
+#include "platform/services.h"
 
 namespace quill::platform {
 
 enum class CodePage { ansi, oem };
 
-class Platform {
+class TextConsole {
  public:
-  virtual ~Platform() = default;
+  virtual ~TextConsole() = default;
 
   // Converts the NUL-terminated UTF-8 `text` to UTF-16. With `out` null, returns the number of
   // UTF-16 units the text needs, terminator included, and writes nothing. Otherwise converts into
@@ -36,19 +35,11 @@ class Platform {
   // Writes bytes to the process's standard output or standard error, unchanged.
   virtual void write_stdout(const char* bytes, std::size_t size) = 0;
   virtual void write_stderr(const char* bytes, std::size_t size) = 0;
-
-  // The processor clock of the runtime library, in seconds.
-  virtual double clock_seconds() = 0;
 };
 
-// The platform in use: the native one unless a test installed another.
-Platform& current();
+template <>
+TextConsole& native<TextConsole>();
 
-// Installs `replacement` (not owned; null restores the native platform) and returns the one
-// installed before (null for the native platform). Tests use it to record boxes and console output.
-Platform* install(Platform* replacement);
-
-// The native implementation of this build (Linux or Windows).
-Platform& native();
+inline TextConsole& text_console() { return current<TextConsole>(); }
 
 }  // namespace quill::platform
