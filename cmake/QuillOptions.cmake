@@ -23,3 +23,8 @@ if(QUILL_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(quill_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUILL_SCALAR)
+  # The plain C++ paths of code that is vectorised where the target offers it, so that CI builds
+  # and tests them once.
+  target_compile_definitions(quill_options INTERFACE QUILL_SCALAR=1)
+endif()

@@ -5,7 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cstdio>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
 #include <emmintrin.h>
 #endif
 
@@ -35,7 +35,7 @@ inline std::uint32_t bit_count16(unsigned x) {
 // which leaves a '\n' after every line and readable bytes after it, so the search needs no bound
 // and may load 16 bytes at a time past the line feed it finds.
 inline const char* line_feed_from(const char* p) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
   const __m128i line_feed = _mm_set1_epi8('\n');
   for (;; p += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -55,7 +55,7 @@ inline const char* line_feed_from(const char* p) {
 // found in the same loads.
 std::uint32_t count_corners(const char* p, const char*& r_line_feed) {
   std::uint32_t corners = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i carriage_return = _mm_set1_epi8('\r');

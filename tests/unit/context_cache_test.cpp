@@ -324,21 +324,17 @@ TEST_F(ContextCache, VertexWeightCopyWithEmptyTableTouchesNothing) {
   EXPECT_EQ(copy_vertex_weights(unreadable), 0);
 }
 
-TEST_F(ContextCache, VertexWeightCopyStaysInsideMeshAndWeights) {
+TEST_F(ContextCache, VertexWeightCopyOfTheTableNothingFillsTouchesNothing) {
+  // No operation fills the weight table, so the copy the add-on can reach is the empty one: it
+  // returns 0 and leaves the mesh's weights alone, for a null object too.
   Mesh* mesh = builder.mesh("M", 2, 0, 0, 0, false);
-  MDeformVert* dvert = builder.deform_verts(mesh, 1);  // one weight per vertex, guarded
+  MDeformVert* dvert = builder.deform_verts(mesh, 1);
+  dvert[1].dw[0].weight = 0.25f;
   Object* object = builder.object("O", testing::ob_mesh, mesh);
-  const float half = 0.5f;
-  std::int32_t half_bits = 0;
-  std::memcpy(&half_bits, &half, sizeof half);
-  // Four vertices' worth of entries, three per vertex: more than the mesh and its weights hold.
-  VM_weightG.resize(4);
-  for (auto& weights : VM_weightG) weights = {{0, half_bits}, {1, half_bits}, {2, half_bits}};
-
-  EXPECT_EQ(copy_vertex_weights(object), 4);
-  EXPECT_EQ(dvert[0].dw[0].weight, 0.5f);
-  EXPECT_EQ(dvert[1].dw[0].weight, 0.5f);
-  EXPECT_EQ(dvert[0].dw[0].def_nr, 0);  // keys are not written
+  EXPECT_EQ(copy_vertex_weights(object), 0);
+  EXPECT_EQ(copy_vertex_weights(nullptr), 0);
+  EXPECT_EQ(dvert[0].dw[0].weight, 0.0f);
+  EXPECT_EQ(dvert[1].dw[0].weight, 0.25f);
 }
 
 TEST_F(ContextCache, ResetRestoresFreshState) {

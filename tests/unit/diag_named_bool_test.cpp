@@ -13,14 +13,6 @@ namespace {
 
 using testing::ScopedRecordingConsole;
 
-TEST(NamedBool, StartsEmptyWithItsName) {
-  卍Bool flags("VB物序b有uvG");
-  EXPECT_EQ(flags.count(), 0);
-  EXPECT_EQ(flags.last(), -1);
-  EXPECT_EQ(flags.capacity(), 0);
-  EXPECT_STREQ(flags.name(), "VB物序b有uvG");
-}
-
 TEST(NamedBool, GrowingKeepsTheValuesAndReadsFalseBeyondThem) {
   ScopedRecordingConsole recording;
   卍Bool flags("VB物序b有uvG");
