@@ -60,7 +60,8 @@ typedef struct QuillVector {
  * bContext. A found region is never forgotten: a later failed search keeps it. */
 
 /* Refreshes main, scene, window and view layer from `context` and searches the region again;
- * leaves the cached context as it was. */
+ * leaves the cached context as it was. `context` must not be null (for every export of this
+ * family). */
 QUILL_API void SetMain(bContext* context);
 
 /* Region search. With `force` clear and a region already cached, returns true at once without
@@ -79,7 +80,7 @@ QUILL_API int32_t iDiffMain(bContext* context);
 QUILL_API int32_t iDiffScene(bContext* context);
 
 /* Copies the library's per-vertex weight table into the deform weights of `object`'s mesh.
- * The table is never filled, so this returns 0 and touches nothing. */
+ * The table is never filled, so this returns 0 and touches nothing (`object` may be null). */
 QUILL_API int32_t VM_oDg(Object* object);
 
 /* ---- Import: scan and mesh counts ---------------------------------------------------------- */
@@ -91,8 +92,12 @@ QUILL_API int32_t VM_oDg(Object* object);
 /* Counts the OBJ file at `path` (ANSI code page, as given to the runtime's file open). On success
  * writes to `*objects` the number of meshes the import will produce (one per object when `split`,
  * else 1) and returns 1; returns 0 and leaves `*objects` untouched when the file cannot be opened.
+ * A null `path` cannot be opened; `objects` may be null (the count is then not written). A path
+ * without the suffix ".obj" or ".OBJ" shows a box and is read all the same.
  * First step of every import: resets the tables of the previous one. */
 QUILL_API int32_t iΔobj点数(const char* path, bool split, int32_t* objects);
+
+/* Mesh counts. `object` must be a mesh object (its `data` a Mesh) or null, which counts 0. */
 
 /* Vertex count (`totvert`) of the mesh object `object`. Reads only. */
 QUILL_API int32_t iVertNum凸(Object* object);
@@ -105,7 +110,8 @@ QUILL_API int32_t iPolyNum凸(Object* object);
 QUILL_API int32_t i三角面数(Object* object);
 
 /* Writes (`copies` - 1) times the vertex, edge, loop and polygon counts of `object`'s mesh into
- * the four caller-owned outputs: what `copies` - 1 further copies add to a merged mesh. */
+ * the four caller-owned outputs (one int each; a null output is skipped): what `copies` - 1
+ * further copies add to a merged mesh. A null `object` writes nothing. */
 QUILL_API void Δ合并物体增加点数(Object* object, int32_t copies, int32_t* verts, int32_t* edges,
                                  int32_t* loops, int32_t* polys);
 
@@ -113,7 +119,7 @@ QUILL_API void Δ合并物体增加点数(Object* object, int32_t copies, int32_
 
 /* Reads the geometry of `path` into the import's tables. Call after iΔobj点数 on the same file and
  * before Δ转换. Returns the byte count of its timing line (nonzero) when the file was read, 0 when
- * it cannot be opened. */
+ * it cannot be opened (a null `path` included). */
 QUILL_API int32_t Δ打开obj(const char* path);
 
 /* ---- Import: conversion --------------------------------------------------------------------- */
@@ -122,8 +128,10 @@ QUILL_API int32_t Δ打开obj(const char* path);
  * index resolution, edges, per-corner texture coordinates. Merged (`split` false): each count
  * output receives one int, `names` one 64-byte name, `uv_flags` one int. Split: each output is a
  * caller-owned array with one entry per object iΔobj点数 reported, `names` one 64-byte slot each.
- * Faces naming a missing vertex, or with fewer than 3 corners, are dropped and counted on the
- * console. Names are zero-terminated, at most 63 bytes. A texture flag of 1 asks for a layer. */
+ * Any output may be null (it is then not written). Faces naming a missing vertex, or with fewer
+ * than 3 corners, are dropped and counted on the console. Names are zero-terminated, at most 63
+ * bytes. A texture flag of 1 asks for a layer. The results stay in the library until the fills
+ * below release them. */
 QUILL_API void Δ转换(bool split, bool y_as_z, float size, int32_t* verts, int32_t* edges,
                       int32_t* loops, int32_t* polys, char* names, int32_t* uv_flags);
 
@@ -133,10 +141,12 @@ QUILL_API void Δ转换(bool split, bool y_as_z, float size, int32_t* verts, int
  * add-on never builds one: it passes NULL where a table is asked for. */
 typedef struct QuillUvTable QuillUvTable;
 
-/* Fills `mesh` (created by the caller with exactly the counts Δ转换 reported) with vertices, edges,
- * polygons and loops: of object `index` when `split`, else of the merged mesh; then releases what
- * it wrote and closes the import's timing chain. `first` is ignored. Returns the timing line's
- * byte count. */
+/* Fills `mesh` (created by the caller with exactly the counts Δ转换 reported, its `mvert`, `medge`,
+ * `mpoly` and `mloop` arrays allocated with them) with vertices, edges, polygons and loops: of
+ * object `index` when `split`, else of the merged mesh; then releases what it wrote and closes
+ * the import's timing chain. A null `mesh` writes nothing but still releases. `first` is ignored
+ * (may be null). The mesh stays the host's: the library keeps no reference to it. Returns the
+ * timing line's byte count. */
 QUILL_API int32_t 重属性1网凸(void* first, Mesh* mesh, bool split, int32_t index);
 
 /* Fills `mesh` from the merged results without releasing them (so it may be repeated on further
@@ -147,7 +157,7 @@ QUILL_API void 重属性网(Mesh* mesh, bool rebuild_edges, bool write_uv, bool 
 
 /* Writes texture coordinates into `mesh`'s `mloopuv` (u, v and the flag word per loop): from
  * `table` when given, else from the library's current table (as GetUV or the import left it).
- * Writes nothing when that table is empty or the mesh has no polygons. */
+ * Writes nothing when that table is empty, or `mesh` is null, has no polygons or no `mloopuv`. */
 QUILL_API void SetUV(Mesh* mesh, const QuillUvTable* table);
 
 /* Writes the imported texture coordinates into `mesh`'s `mloopuv`: of object `index` when `split`,
@@ -156,8 +166,8 @@ QUILL_API void SetUV(Mesh* mesh, const QuillUvTable* table);
 QUILL_API void Set1UV凸(Mesh* mesh, bool split, int32_t index);
 
 /* Reads `mesh`'s loop texture coordinates into the library's current table, per polygon, or per
- * fan triangle when `triangles` (corners 0, c-1, c). A mesh without a texture layer leaves the
- * table empty. SetUV(mesh, NULL) writes it back exactly. */
+ * fan triangle when `triangles` (corners 0, c-1, c). A null mesh or one without a texture layer
+ * leaves the table empty. SetUV(mesh, NULL) writes it back exactly. */
 QUILL_API void GetUV(Mesh* mesh, bool triangles);
 
 #ifdef __cplusplus
