@@ -39,11 +39,13 @@ bool file检测后缀(const char* path, std::initializer_list<const char*> suffi
   }
   // The report names the last suffix tried (".OBJ" for the import's ".obj", ".OBJ").
   const char* last_suffix = suffixes.size() > 0 ? *(suffixes.end() - 1) : nullptr;
-  error_box(extension, "◆", "罒s(sSl,s后缀1)二二 false", 329, u8"file检测后缀", __FILE__);
+  // A fixed line number, as every report line of the import carries: logs know the check by it.
+  constexpr int report_line = 329;
+  error_box(extension, "◆", "罒s(sSl,s后缀1)二二 false", report_line, u8"file检测后缀", __FILE__);
   watch_line("\"no file!!\"◆",
              {WatchValue::of_text("sSl", extension), WatchValue::of_text("s后缀1", last_suffix),
               WatchValue::of_text("filepath", path)},
-             329, __FILE__);
+             report_line, __FILE__);
   return false;
 }
 

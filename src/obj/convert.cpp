@@ -10,6 +10,7 @@
 #include "obj/import.h"
 #include "obj/statements.h"
 #include "obj/import_state.h"
+#include "obj/report_lines.h"
 
 namespace quill::obj {
 namespace {
@@ -185,7 +186,7 @@ void convert_split(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_e
                    std::int32_t* r_loops, std::int32_t* r_polys, char* r_names,
                    std::int32_t* r_uv_flags) {
   bool restart = false;
-  int line = 865;
+  int line = report_line::split_edges;
   timing_report("算面边点ξ", restart, line, export_name, __FILE__);
   VVVedgeG.release();
   VVVcornerEdgeG.release();
@@ -254,7 +255,7 @@ void convert(bool split, bool y_as_z, float size, std::int32_t* r_verts, std::in
   }
 
   bool restart = false;
-  int line = 901;
+  int line = report_line::convert_done;
   timing_report(" ", restart, line, export_name, __FILE__);
   Q物序i点数G.clear();
   QvtNumG.clear();

@@ -10,6 +10,7 @@
 #include "obj/edges.h"
 #include "obj/import.h"
 #include "obj/import_state.h"
+#include "obj/report_lines.h"
 
 namespace quill::obj {
 namespace {
@@ -121,7 +122,7 @@ int fill_mesh_once(host::Mesh* mesh, bool split, int index) {
     release_merged();
   }
   bool restart = false;
-  int line = 939;
+  int line = report_line::fill_done;
   return timing_report("结束", restart, line, u8"重属性1网凸", __FILE__);
 }
 

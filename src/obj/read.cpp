@@ -15,6 +15,7 @@
 #include "obj/read_blocks.h"
 #include "obj/statements.h"
 #include "obj/import_state.h"
+#include "obj/report_lines.h"
 
 namespace quill::obj {
 namespace {
@@ -298,7 +299,7 @@ int read_file(const char* path, std::size_t block_bytes) {
   banner_exit(parser_name);
   std::fclose(file);
   bool restart = false;
-  int line = 662;
+  int line = report_line::read_done;
   return timing_report(" ", restart, line, export_name, __FILE__);
 }
 

@@ -16,6 +16,7 @@
 #include "obj/read_blocks.h"
 #include "obj/statements.h"
 #include "obj/import_state.h"
+#include "obj/report_lines.h"
 
 namespace quill::obj {
 namespace {
@@ -204,7 +205,7 @@ const char* Scan::face(const char* rest) {
     const char c = *first == '#' ? '\n' : *first;
     if (!b是负索引G) b是负索引G = c == '-';
     watch_line("\"0\"◆", {WatchValue::of_char("c", c), WatchValue::of_int("b是负索引G", b是负索引G)},
-               188, __FILE__);
+               report_line::first_face_watch, __FILE__);
     const CornerMarks marks = probe_corner_format(first);
     if (held) {
       held_.probed = true;
@@ -336,7 +337,7 @@ void reset_tables() {
 int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t block_bytes) {
   banner_enter(export_name);
   bool restart = true;
-  int line = 51;
+  int line = report_line::scan_start;
   timing_report("开始", restart, line, export_name, __FILE__);
   file检测后缀(path, {".obj", ".OBJ"});
   std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
@@ -356,8 +357,9 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
     VB物序b有法线G.set(i, scan.notes.normal[static_cast<std::size_t>(i)] != 0);
   }
   V物序str组G = std::move(scan.notes.groups);
-  dump_deque("Q物序i点数G", std::span<const int>(Q物序i点数G), -1, -1, false, 268, __FILE__);
-  dump_vector("V物序str组G", V物序str组G, -1, -1, false, 268, __FILE__);
+  dump_deque("Q物序i点数G", std::span<const int>(Q物序i点数G), -1, -1, false,
+             report_line::scan_dumps, __FILE__);
+  dump_vector("V物序str组G", V物序str组G, -1, -1, false, report_line::scan_dumps, __FILE__);
   std::fclose(file);
   banner_exit(export_name);
   return 1;
