@@ -33,6 +33,7 @@
 
 #include "host/layout.h"
 #include "quill64.h"
+#include "support/import_driver.h"
 
 namespace {
 
@@ -296,45 +297,56 @@ struct ChainResult {
   int verts = 0, edges = 0, loops = 0, polys = 0, uv_flag = 0;
 };
 
+// Host meshes in fresh mappings, as the host allocates its arrays. The first mesh is made right
+// after the conversion: the peak is read there, before any host array exists.
+class MappedMeshes final : public quill::testing::MeshAllocator {
+ public:
+  explicit MappedMeshes(ChainResult& result) : result_(result) {}
+  quill::host::Mesh* create(std::size_t, const std::string&,
+                            const quill::testing::MeshCounts& counts) override {
+    if (result_.peak_converted == 0) result_.peak_converted = peak_resident_bytes();
+    std::uint64_t& bytes = result_.host_bytes;
+    auto* mesh = host_array<quill::host::Mesh>(1, bytes);
+    mesh->mvert = host_array<quill::host::MVert>(static_cast<std::size_t>(counts.verts), bytes);
+    mesh->medge = host_array<quill::host::MEdge>(static_cast<std::size_t>(counts.edges), bytes);
+    mesh->mpoly = host_array<quill::host::MPoly>(static_cast<std::size_t>(counts.polys), bytes);
+    mesh->mloop = host_array<quill::host::MLoop>(static_cast<std::size_t>(counts.loops), bytes);
+    if (counts.uv) {
+      mesh->mloopuv = host_array<quill::host::MLoopUV>(static_cast<std::size_t>(counts.loops), bytes);
+    }
+    mesh->totvert = counts.verts;
+    mesh->totedge = counts.edges;
+    mesh->totpoly = counts.polys;
+    mesh->totloop = counts.loops;
+    return mesh;
+  }
+
+ private:
+  ChainResult& result_;
+};
+
 // Runs the chain as the add-on does for a merged import with Y-as-Z, one mesh.
 ChainResult run_chain(const char* path) {
   ChainResult r;
   r.peak_before = peak_resident_bytes();
-  int32_t objects = 0;
-  auto t = Clock::now();
-  if (iΔobj点数(path, false, &objects) != 1) {
-    std::fprintf(stderr, "the scan could not open %s\n", path);
+  MappedMeshes meshes(r);
+  const quill::testing::ImportRun run = quill::testing::run_import(
+      path, {.split = false, .y_as_z = true, .size = 1.0f}, meshes, quill::testing::exported_steps());
+  if (!run.opened || run.meshes.size() != 1) {
+    std::fprintf(stderr, "the chain could not import %s\n", path);
     std::exit(4);
   }
-  r.scan = seconds_since(t);
-  t = Clock::now();
-  Δ打开obj(path);
-  r.read = seconds_since(t);
-  char name[64] = {};
-  t = Clock::now();
-  Δ转换(false, true, 1.0f, &r.verts, &r.edges, &r.loops, &r.polys, name, &r.uv_flag);
-  r.convert = seconds_since(t);
-  r.peak_converted = peak_resident_bytes();
-
-  auto* mesh = host_array<quill::host::Mesh>(1, r.host_bytes);
-  mesh->mvert = host_array<quill::host::MVert>(static_cast<std::size_t>(r.verts), r.host_bytes);
-  mesh->medge = host_array<quill::host::MEdge>(static_cast<std::size_t>(r.edges), r.host_bytes);
-  mesh->mpoly = host_array<quill::host::MPoly>(static_cast<std::size_t>(r.polys), r.host_bytes);
-  mesh->mloop = host_array<quill::host::MLoop>(static_cast<std::size_t>(r.loops), r.host_bytes);
-  if (r.uv_flag != 0) {
-    mesh->mloopuv = host_array<quill::host::MLoopUV>(static_cast<std::size_t>(r.loops), r.host_bytes);
-  }
-  mesh->totvert = r.verts;
-  mesh->totedge = r.edges;
-  mesh->totpoly = r.polys;
-  mesh->totloop = r.loops;
-  auto* host_mesh = reinterpret_cast<::Mesh*>(mesh);
-  t = Clock::now();
-  重属性1网凸(nullptr, host_mesh, false, 0);
-  r.fill = seconds_since(t);
-  t = Clock::now();
-  if (r.uv_flag != 0) Set1UV凸(host_mesh, false, 0);
-  r.uv = seconds_since(t);
+  r.scan = run.seconds.scan;
+  r.read = run.seconds.read;
+  r.convert = run.seconds.convert;
+  r.fill = run.seconds.fill;
+  r.uv = run.seconds.uv;
+  const quill::testing::MeshCounts& counts = run.meshes[0].counts;
+  r.verts = counts.verts;
+  r.edges = counts.edges;
+  r.loops = counts.loops;
+  r.polys = counts.polys;
+  r.uv_flag = counts.uv ? 1 : 0;
   r.peak_filled = peak_resident_bytes();
   return r;
 }

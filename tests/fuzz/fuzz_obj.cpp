@@ -8,40 +8,50 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/layout.h"
-#include "quill64.h"
-#include "support/mesh_invariants.h"
+#include "support/import_driver.h"
 
 namespace {
 
 std::string input_path;
 
-struct Arrays {
-  explicit Arrays(const quill::testing::ReportedMesh& r)
-      : verts(static_cast<std::size_t>(r.verts)),
-        edges(static_cast<std::size_t>(r.edges)),
-        polys(static_cast<std::size_t>(r.polys)),
-        loops(static_cast<std::size_t>(r.loops)),
-        uvs(r.uv ? static_cast<std::size_t>(r.loops) : 0) {
-    mesh.mvert = verts.data();
-    mesh.medge = edges.data();
-    mesh.mpoly = polys.data();
-    mesh.mloop = loops.data();
-    mesh.mloopuv = r.uv ? uvs.data() : nullptr;
-    mesh.totvert = r.verts;
-    mesh.totedge = r.edges;
-    mesh.totpoly = r.polys;
-    mesh.totloop = r.loops;
+// Heap arrays of exactly the reported counts, kept for one import.
+class Arrays final : public quill::testing::MeshAllocator {
+ public:
+  quill::host::Mesh* create(std::size_t, const std::string&,
+                            const quill::testing::MeshCounts& counts) override {
+    Storage& m = meshes_.emplace_back();
+    m.verts.resize(static_cast<std::size_t>(counts.verts));
+    m.edges.resize(static_cast<std::size_t>(counts.edges));
+    m.polys.resize(static_cast<std::size_t>(counts.polys));
+    m.loops.resize(static_cast<std::size_t>(counts.loops));
+    m.uvs.resize(counts.uv ? static_cast<std::size_t>(counts.loops) : 0);
+    m.mesh.mvert = m.verts.data();
+    m.mesh.medge = m.edges.data();
+    m.mesh.mpoly = m.polys.data();
+    m.mesh.mloop = m.loops.data();
+    m.mesh.mloopuv = counts.uv ? m.uvs.data() : nullptr;
+    m.mesh.totvert = counts.verts;
+    m.mesh.totedge = counts.edges;
+    m.mesh.totpoly = counts.polys;
+    m.mesh.totloop = counts.loops;
+    return &m.mesh;
   }
-  quill::host::Mesh mesh{};
-  std::vector<quill::host::MVert> verts;
-  std::vector<quill::host::MEdge> edges;
-  std::vector<quill::host::MPoly> polys;
-  std::vector<quill::host::MLoop> loops;
-  std::vector<quill::host::MLoopUV> uvs;
+
+ private:
+  struct Storage {
+    quill::host::Mesh mesh{};
+    std::vector<quill::host::MVert> verts;
+    std::vector<quill::host::MEdge> edges;
+    std::vector<quill::host::MPoly> polys;
+    std::vector<quill::host::MLoop> loops;
+    std::vector<quill::host::MLoopUV> uvs;
+  };
+  std::deque<Storage> meshes_;  // stable addresses
 };
 
 }  // namespace
@@ -59,30 +69,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 void import_and_check(bool split, bool y_as_z) {
-  std::int32_t objects = 0;
-  if (iΔobj点数(input_path.c_str(), split, &objects) == 0) std::abort();
-  if (Δ打开obj(input_path.c_str()) == 0) std::abort();
-  const std::size_t meshes = split ? static_cast<std::size_t>(objects < 0 ? 0 : objects) : 1;
-  const std::size_t slots = meshes > 0 ? meshes : 1;
-  std::vector<std::int32_t> verts(slots), edges(slots), loops(slots), polys(slots), uv(slots);
-  std::vector<char> names(slots * 64);
-  Δ转换(split, y_as_z, 1.5f, verts.data(), edges.data(), loops.data(), polys.data(), names.data(),
-        uv.data());
-  for (std::size_t i = 0; i < meshes; ++i) {
-    const quill::testing::ReportedMesh reported{verts[i], edges[i], loops[i], polys[i], uv[i] == 1};
-    if (reported.verts < 0 || reported.edges < 0 || reported.loops < 0 || reported.polys < 0) {
-      std::abort();
-    }
-    Arrays host(reported);
-    auto* address = reinterpret_cast<Mesh*>(&host.mesh);
-    重属性1网凸(nullptr, address, split, static_cast<std::int32_t>(i));
-    if (reported.uv) Set1UV凸(address, split, static_cast<std::int32_t>(i));
-    const auto violations = quill::testing::mesh_invariant_violations(host.mesh, reported);
-    if (!violations.empty()) {
-      std::fprintf(stderr, "%s mesh %zu:\n%s", split ? "split" : "merged", i,
-                   quill::testing::describe_violations(violations).c_str());
-      std::abort();
-    }
+  Arrays arrays;
+  const quill::testing::ImportRun run = quill::testing::run_import(
+      input_path, {.split = split, .y_as_z = y_as_z, .size = 1.5f}, arrays,
+      quill::testing::exported_steps());
+  if (!run.opened) std::abort();
+  const auto violations = quill::testing::run_violations(run);
+  if (!violations.empty()) {
+    std::fprintf(stderr, "%s:\n%s", split ? "split" : "merged",
+                 quill::testing::describe_violations(violations).c_str());
+    std::abort();
   }
 }
 

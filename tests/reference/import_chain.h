@@ -1,42 +1,27 @@
-// Runs one import through the product library's exports exactly as the add-on does (scan, read,
-// convert, then per mesh the fill and, where the texture flag asks for it, the texture
-// coordinates) into meshes of the test bench, whose arrays have exactly the reported counts and
-// end at a guard page. The library's console output during the chain is captured, not printed.
+// Runs one import through the product library's exports exactly as the add-on does (the import
+// driver of the test support) into meshes of the test bench, whose arrays have exactly the
+// reported counts and end at a guard page. The library's console output during the chain is
+// captured, not printed.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "support/host_builder.h"
-#include "support/mesh_invariants.h"
+#include "support/import_driver.h"
 
 namespace quill::testing {
-
-struct ImportOptions {
-  bool split = false;
-  bool y_as_z = false;
-  float size = 1.0f;
-};
-
-struct ImportedMesh {
-  std::string name;  // the reported name, up to its terminator
-  ReportedMesh reported;
-  host::Mesh* mesh = nullptr;  // owned by the HostBuilder given to import_file
-};
 
 struct ImportResult {
   bool opened = false;  // the scan and the read both opened the file
   int objects = 0;      // what the scan reported
-  std::vector<ImportedMesh> meshes;
+  std::vector<DrivenMesh> meshes;
   std::string console;  // everything the library wrote to standard output during the chain
   // One line per invariant violation of any mesh, prefixed with the mesh's index.
   std::vector<std::string> violations;
 };
 
 ImportResult import_file(const std::string& path, const ImportOptions& options, HostBuilder& host);
-
-// Text for assertion messages: the options in words.
-std::string describe(const ImportOptions& options);
 
 // Writes `bytes` to a new file named `name` in a folder of this test process (removed at exit)
 // and returns its path.

@@ -36,7 +36,7 @@ struct SoundMesh {
       mesh->mloop[l].e = loops[l][1];
     }
   }
-  ReportedMesh reported;
+  MeshCounts reported;
   host::Mesh* mesh;
 };
 
@@ -49,7 +49,7 @@ TEST(MeshInvariants, SoundMeshPasses) {
 TEST(MeshInvariants, EmptyMeshPasses) {
   HostBuilder host;
   host::Mesh* empty = host.mesh("Empty", 0, 0, 0, 0, false);
-  EXPECT_EQ(describe_violations(mesh_invariant_violations(*empty, ReportedMesh{})), "");
+  EXPECT_EQ(describe_violations(mesh_invariant_violations(*empty, MeshCounts{})), "");
 }
 
 struct Fault {

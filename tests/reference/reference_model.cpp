@@ -344,22 +344,22 @@ std::vector<std::string> compare_import(const ImportResult& actual, const Expect
   }
   for (std::size_t m = 0; m < expected.meshes.size(); ++m) {
     const ExpectedMesh& want = expected.meshes[m];
-    const ImportedMesh& got = actual.meshes[m];
+    const DrivenMesh& got = actual.meshes[m];
     const host::Mesh& mesh = *got.mesh;
     const std::string where = "mesh " + std::to_string(m) + ": ";
     const int want_verts = static_cast<int>(want.positions.size() / 3);
     const int want_polys = static_cast<int>(want.polygons.size());
-    if (got.reported.verts != want_verts || got.reported.polys != want_polys ||
-        got.reported.loops != want.loops || got.reported.edges != want.edges) {
-      add(where + "reported " + std::to_string(got.reported.verts) + " vertices, " +
-          std::to_string(got.reported.edges) + " edges, " + std::to_string(got.reported.loops) +
-          " loops, " + std::to_string(got.reported.polys) + " polygons; expected " +
+    if (got.counts.verts != want_verts || got.counts.polys != want_polys ||
+        got.counts.loops != want.loops || got.counts.edges != want.edges) {
+      add(where + "reported " + std::to_string(got.counts.verts) + " vertices, " +
+          std::to_string(got.counts.edges) + " edges, " + std::to_string(got.counts.loops) +
+          " loops, " + std::to_string(got.counts.polys) + " polygons; expected " +
           std::to_string(want_verts) + ", " + std::to_string(want.edges) + ", " +
           std::to_string(want.loops) + ", " + std::to_string(want_polys));
       continue;  // the arrays do not line up; the counts say enough
     }
-    if (got.reported.uv != want.texture_layer) {
-      add(where + "texture flag " + std::to_string(got.reported.uv) + ", expected " +
+    if (got.counts.uv != want.texture_layer) {
+      add(where + "texture flag " + std::to_string(got.counts.uv) + ", expected " +
           std::to_string(want.texture_layer));
     }
     // Names are compared without their blanks and line end at either side, and without a comment
@@ -399,7 +399,7 @@ std::vector<std::string> compare_import(const ImportResult& actual, const Expect
           add(corner + " names vertex " + std::to_string(mesh.mloop[loop].v) + ", expected " +
               std::to_string(polygon[c].vertex));
         }
-        if (!got.reported.uv || mesh.mloopuv == nullptr) continue;
+        if (!got.counts.uv || mesh.mloopuv == nullptr) continue;
         const host::MLoopUV& uv = mesh.mloopuv[loop];
         const float flag_value = std::bit_cast<float>(uv.flag);
         if (!close_enough(uv.uv[0], polygon[c].u, 1) || !close_enough(uv.uv[1], polygon[c].v, 1) ||

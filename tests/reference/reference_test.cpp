@@ -263,34 +263,34 @@ INSTANTIATE_TEST_SUITE_P(
 void expect_same_meshes(const ImportResult& noisy, const ImportResult& clean, const std::string& what) {
   ASSERT_EQ(noisy.meshes.size(), clean.meshes.size()) << what;
   for (std::size_t m = 0; m < clean.meshes.size(); ++m) {
-    const ImportedMesh& a = noisy.meshes[m];
-    const ImportedMesh& b = clean.meshes[m];
+    const DrivenMesh& a = noisy.meshes[m];
+    const DrivenMesh& b = clean.meshes[m];
     const std::string where = what + ", mesh " + std::to_string(m);
-    ASSERT_EQ(a.reported.verts, b.reported.verts) << where;
-    ASSERT_EQ(a.reported.edges, b.reported.edges) << where;
-    ASSERT_EQ(a.reported.loops, b.reported.loops) << where;
-    ASSERT_EQ(a.reported.polys, b.reported.polys) << where;
-    ASSERT_EQ(a.reported.uv, b.reported.uv) << where;
+    ASSERT_EQ(a.counts.verts, b.counts.verts) << where;
+    ASSERT_EQ(a.counts.edges, b.counts.edges) << where;
+    ASSERT_EQ(a.counts.loops, b.counts.loops) << where;
+    ASSERT_EQ(a.counts.polys, b.counts.polys) << where;
+    ASSERT_EQ(a.counts.uv, b.counts.uv) << where;
     EXPECT_EQ(a.name, b.name) << where;
     const auto bytes = [](const void* p, std::size_t n) {
       return std::string(static_cast<const char*>(p), n);
     };
     const auto n = [](int count) { return static_cast<std::size_t>(count); };
-    EXPECT_EQ(bytes(a.mesh->mvert, n(a.reported.verts) * sizeof(host::MVert)),
-              bytes(b.mesh->mvert, n(b.reported.verts) * sizeof(host::MVert)))
+    EXPECT_EQ(bytes(a.mesh->mvert, n(a.counts.verts) * sizeof(host::MVert)),
+              bytes(b.mesh->mvert, n(b.counts.verts) * sizeof(host::MVert)))
         << where << ": vertices";
-    EXPECT_EQ(bytes(a.mesh->medge, n(a.reported.edges) * sizeof(host::MEdge)),
-              bytes(b.mesh->medge, n(b.reported.edges) * sizeof(host::MEdge)))
+    EXPECT_EQ(bytes(a.mesh->medge, n(a.counts.edges) * sizeof(host::MEdge)),
+              bytes(b.mesh->medge, n(b.counts.edges) * sizeof(host::MEdge)))
         << where << ": edges";
-    EXPECT_EQ(bytes(a.mesh->mpoly, n(a.reported.polys) * sizeof(host::MPoly)),
-              bytes(b.mesh->mpoly, n(b.reported.polys) * sizeof(host::MPoly)))
+    EXPECT_EQ(bytes(a.mesh->mpoly, n(a.counts.polys) * sizeof(host::MPoly)),
+              bytes(b.mesh->mpoly, n(b.counts.polys) * sizeof(host::MPoly)))
         << where << ": polygons";
-    EXPECT_EQ(bytes(a.mesh->mloop, n(a.reported.loops) * sizeof(host::MLoop)),
-              bytes(b.mesh->mloop, n(b.reported.loops) * sizeof(host::MLoop)))
+    EXPECT_EQ(bytes(a.mesh->mloop, n(a.counts.loops) * sizeof(host::MLoop)),
+              bytes(b.mesh->mloop, n(b.counts.loops) * sizeof(host::MLoop)))
         << where << ": loops";
-    if (a.reported.uv) {
-      EXPECT_EQ(bytes(a.mesh->mloopuv, n(a.reported.loops) * sizeof(host::MLoopUV)),
-                bytes(b.mesh->mloopuv, n(b.reported.loops) * sizeof(host::MLoopUV)))
+    if (a.counts.uv) {
+      EXPECT_EQ(bytes(a.mesh->mloopuv, n(a.counts.loops) * sizeof(host::MLoopUV)),
+                bytes(b.mesh->mloopuv, n(b.counts.loops) * sizeof(host::MLoopUV)))
           << where << ": texture coordinates";
     }
   }
@@ -367,10 +367,10 @@ TEST(LongLines, FaceOfSixHundredCornersIsOnePolygon) {
   const ImportResult result = import_file(path, merged, host);
   ASSERT_EQ(describe_violations(result.violations), "");
   ASSERT_EQ(result.meshes.size(), 1u);
-  const ImportedMesh& m = result.meshes[0];
-  ASSERT_EQ(m.reported.polys, 1);
-  ASSERT_EQ(m.reported.loops, 600);
-  EXPECT_EQ(m.reported.edges, 600);
+  const DrivenMesh& m = result.meshes[0];
+  ASSERT_EQ(m.counts.polys, 1);
+  ASSERT_EQ(m.counts.loops, 600);
+  EXPECT_EQ(m.counts.edges, 600);
   for (std::uint32_t c = 0; c < 600; ++c) {
     ASSERT_EQ(m.mesh->mloop[m.mesh->mpoly[0].loopstart + static_cast<int>(c)].v, c);
   }
@@ -386,7 +386,7 @@ TEST(LongLines, LongNamesAreCutToTheirSlot) {
     HostBuilder host;
     const ImportResult result = import_file(path, options, host);
     ASSERT_EQ(describe_violations(result.violations), "") << describe(options);
-    for (const ImportedMesh& m : result.meshes) {
+    for (const DrivenMesh& m : result.meshes) {
       EXPECT_EQ(m.name, " " + long_name.substr(0, 62)) << describe(options);
     }
   }

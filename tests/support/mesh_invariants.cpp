@@ -40,7 +40,7 @@ class Collector {
 }  // namespace
 
 std::vector<std::string> mesh_invariant_violations(const host::Mesh& mesh,
-                                                   const ReportedMesh& reported) {
+                                                   const MeshCounts& reported) {
   Collector out;
   auto count_matches = [&](const char* field, int written, int expected) {
     if (written != expected) {

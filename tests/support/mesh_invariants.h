@@ -12,7 +12,7 @@
 namespace quill::testing {
 
 // The counts the conversion reported for one mesh, with which the mesh's arrays were allocated.
-struct ReportedMesh {
+struct MeshCounts {
   int verts = 0;
   int edges = 0;
   int loops = 0;
@@ -32,7 +32,7 @@ struct ReportedMesh {
 // - a mesh reported with a texture layer has its mloopuv array.
 // Reading stops early on a count that would make a later check walk outside the arrays.
 std::vector<std::string> mesh_invariant_violations(const host::Mesh& mesh,
-                                                   const ReportedMesh& reported);
+                                                   const MeshCounts& reported);
 
 // The violations joined into one message, for test assertions; "" when there are none.
 std::string describe_violations(const std::vector<std::string>& violations);

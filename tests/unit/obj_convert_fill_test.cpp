@@ -18,14 +18,14 @@ namespace quill::obj {
 namespace {
 
 using testing::ChainOptions;
-using testing::ImportedMesh;
+using testing::DrivenMesh;
 using testing::ObjFile;
 using testing::loop_uvs_of;
 using testing::polygons_of;
 
 class ObjConvert : public quill::testing::LibraryTest {
  protected:
-  std::vector<ImportedMesh> import(const std::string& text, ChainOptions options = {}) {
+  std::vector<DrivenMesh> import(const std::string& text, ChainOptions options = {}) {
     file_ = std::make_unique<ObjFile>(text);
     return testing::run_chain(builder, file_->path(), options);
   }
@@ -68,11 +68,11 @@ TEST_F(ObjConvert, YAsZAndScale) {
 TEST_F(ObjConvert, MergedImportNumbersVerticesAcrossObjects) {
   const auto meshes = import(two_objects);
   ASSERT_EQ(meshes.size(), 1u);
-  EXPECT_EQ(meshes[0].reported.verts, 7);
-  EXPECT_EQ(meshes[0].reported.polys, 2);
-  EXPECT_EQ(meshes[0].reported.loops, 7);
-  EXPECT_EQ(meshes[0].reported.edges, 7);
-  EXPECT_TRUE(meshes[0].reported.uv);
+  EXPECT_EQ(meshes[0].counts.verts, 7);
+  EXPECT_EQ(meshes[0].counts.polys, 2);
+  EXPECT_EQ(meshes[0].counts.loops, 7);
+  EXPECT_EQ(meshes[0].counts.edges, 7);
+  EXPECT_TRUE(meshes[0].counts.uv);
   EXPECT_EQ(meshes[0].name, " First");
   EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 3 | 4 5 6");
   // The second object's texture indices count from the file's start and find its own coordinates.
@@ -88,7 +88,7 @@ TEST_F(ObjConvert, SplitImportNumbersEachObjectFromZero) {
   EXPECT_EQ(meshes[1].name, " Second");
   EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 3");
   EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 2");
-  EXPECT_EQ(meshes[1].reported.verts, 3);
+  EXPECT_EQ(meshes[1].counts.verts, 3);
   EXPECT_EQ(loop_uvs_of(*meshes[1].mesh), "0.5,0.5 0.25,0.75 1,0.5");
   EXPECT_NE(platform.out.find("算面边点ξ:"), std::string::npos);
   // Filled once, each object's results are gone: filling the same index again writes nothing.
@@ -102,7 +102,7 @@ TEST_F(ObjConvert, FileWithoutObjectLinesIsNamedNoName) {
   const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n";
   auto meshes = import(text);
   EXPECT_EQ(meshes[0].name, "NO_NAME");
-  EXPECT_FALSE(meshes[0].reported.uv);
+  EXPECT_FALSE(meshes[0].counts.uv);
   meshes = import(text, {.split = true});
   ASSERT_EQ(meshes.size(), 2u);
   EXPECT_EQ(meshes[0].name, "NO_NAME");
@@ -189,7 +189,7 @@ TEST_F(ObjConvert, BadFacesAreDroppedAndCounted) {
               "\nf 2/1 4/1 3/1\n",
           {.split = split});
       ASSERT_EQ(meshes.size(), 1u) << c.why;
-      EXPECT_EQ(meshes[0].reported.polys, 2) << c.why;
+      EXPECT_EQ(meshes[0].counts.polys, 2) << c.why;
       EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 | 1 3 2") << c.why;
     }
     EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos) << c.why;

@@ -32,12 +32,12 @@ std::string fixed(float value) {
   return text;
 }
 
-std::string dump(const testing::ImportedMesh& imported) {
+std::string dump(const testing::DrivenMesh& imported) {
   const host::Mesh& mesh = *imported.mesh;
   std::ostringstream out;
   out << "-- mesh \"" << imported.name << "\": verts " << mesh.totvert << ", edges " << mesh.totedge
       << ", loops " << mesh.totloop << ", polys " << mesh.totpoly << ", texture layer "
-      << imported.reported.uv << "\n";
+      << imported.counts.uv << "\n";
   for (int k = 0; k < mesh.totvert; ++k) {
     out << "v " << k << ": " << fixed(mesh.mvert[k].co[0]) << ' ' << fixed(mesh.mvert[k].co[1])
         << ' ' << fixed(mesh.mvert[k].co[2]) << "\n";
@@ -51,7 +51,7 @@ std::string dump(const testing::ImportedMesh& imported) {
   }
   for (int l = 0; l < mesh.totloop; ++l) {
     out << "l " << l << ": v " << mesh.mloop[l].v << ", e " << mesh.mloop[l].e;
-    if (imported.reported.uv) {
+    if (imported.counts.uv) {
       out << ", uv " << fixed(mesh.mloopuv[l].uv[0]) << ' ' << fixed(mesh.mloopuv[l].uv[1])
           << ", flag " << mesh.mloopuv[l].flag;
     }

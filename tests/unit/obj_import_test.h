@@ -19,7 +19,7 @@
 #include "obj/line_reader.h"
 #include "obj/read_blocks.h"
 #include "support/host_builder.h"
-#include "support/mesh_invariants.h"
+#include "support/import_driver.h"
 
 namespace quill::obj::testing {
 
@@ -53,12 +53,7 @@ class ObjFile {
   std::filesystem::path path_;
 };
 
-// One mesh the chain made: what the conversion reported for it, and the host mesh it filled.
-struct ImportedMesh {
-  quill::testing::ReportedMesh reported;
-  std::string name;
-  host::Mesh* mesh = nullptr;
-};
+using quill::testing::DrivenMesh;
 
 struct ChainOptions {
   bool split = false;
@@ -67,39 +62,48 @@ struct ChainOptions {
   std::size_t block_bytes = LineReader::default_block_bytes;
 };
 
-// Runs scan, read, convert, then per mesh fill and (for a mesh with a texture layer) texture
-// coordinates, as the add-on does. Every filled mesh must pass the invariant check.
-inline std::vector<ImportedMesh> run_chain(quill::testing::HostBuilder& builder,
-                                           const std::string& path, const ChainOptions& options) {
-  std::int32_t objects = -7;
-  EXPECT_EQ(scan_file(path.c_str(), options.split, &objects, options.block_bytes), 1);
-  EXPECT_NE(read_file(path.c_str(), options.block_bytes), 0);
-  const auto meshes = static_cast<std::size_t>(objects);
-  std::vector<std::int32_t> verts(meshes + 1, -1);
-  std::vector<std::int32_t> edges(meshes + 1, -1);
-  std::vector<std::int32_t> loops(meshes + 1, -1);
-  std::vector<std::int32_t> polys(meshes + 1, -1);
-  std::vector<std::int32_t> uv(meshes + 1, -1);
-  std::vector<char> names(64 * (meshes + 1), '?');
-  convert(options.split, options.y_as_z, options.size, verts.data(), edges.data(), loops.data(),
-          polys.data(), names.data(), uv.data());
-  // Nothing is written past the reported meshes.
-  EXPECT_EQ(verts[meshes], -1);
-  EXPECT_EQ(names[64 * meshes], '?');
-  std::vector<ImportedMesh> result;
-  for (std::size_t i = 0; i < meshes; ++i) {
-    ImportedMesh imported;
-    imported.reported = {verts[i], edges[i], loops[i], polys[i], uv[i] == 1};
-    imported.name = std::string(&names[64 * i], strnlen(&names[64 * i], 64));
-    EXPECT_LT(imported.name.size(), 64u);
-    imported.mesh = builder.mesh("Imported", verts[i], edges[i], polys[i], loops[i], uv[i] == 1);
-    fill_mesh_once(imported.mesh, options.split, static_cast<int>(i));
-    if (uv[i] == 1) set_import_uv(imported.mesh, options.split, static_cast<int>(i));
-    const auto violations = quill::testing::mesh_invariant_violations(*imported.mesh, imported.reported);
-    EXPECT_TRUE(violations.empty()) << quill::testing::describe_violations(violations);
-    result.push_back(imported);
+// The chain's steps run on the internals, the two passes with blocks of `block_bytes`.
+inline quill::testing::ImportSteps internal_steps(std::size_t block_bytes) {
+  quill::testing::ImportSteps steps;
+  steps.scan = [block_bytes](const char* path, bool split, std::int32_t* objects) {
+    return scan_file(path, split, objects, block_bytes);
+  };
+  steps.read = [block_bytes](const char* path) { return read_file(path, block_bytes); };
+  steps.convert = &convert;
+  steps.fill = [](host::Mesh* mesh, bool split, std::int32_t index) {
+    fill_mesh_once(mesh, split, index);
+  };
+  steps.set_uv = &set_import_uv;
+  return steps;
+}
+
+// The test bench's guarded meshes as the driver's allocator.
+class BuilderMeshes final : public quill::testing::MeshAllocator {
+ public:
+  explicit BuilderMeshes(quill::testing::HostBuilder& builder) : builder_(builder) {}
+  host::Mesh* create(std::size_t, const std::string&,
+                     const quill::testing::MeshCounts& counts) override {
+    return builder_.mesh("Imported", counts.verts, counts.edges, counts.polys, counts.loops,
+                         counts.uv);
   }
-  return result;
+
+ private:
+  quill::testing::HostBuilder& builder_;
+};
+
+// Runs scan, read, convert, then per mesh fill and (for a mesh with a texture layer) texture
+// coordinates, as the add-on does. The file must open, and every filled mesh must pass the
+// invariant check.
+inline std::vector<DrivenMesh> run_chain(quill::testing::HostBuilder& builder,
+                                         const std::string& path, const ChainOptions& options) {
+  BuilderMeshes meshes(builder);
+  quill::testing::ImportRun run = quill::testing::run_import(
+      path, {.split = options.split, .y_as_z = options.y_as_z, .size = options.size}, meshes,
+      internal_steps(options.block_bytes));
+  EXPECT_TRUE(run.opened) << path;
+  const auto violations = quill::testing::run_violations(run);
+  EXPECT_TRUE(violations.empty()) << quill::testing::describe_violations(violations);
+  return std::move(run.meshes);
 }
 
 // Each polygon's vertex list, "0 1 2 | 2 1 3".

@@ -6,7 +6,6 @@
 // The library prints its own console lines (banners, dumps, timing lines) on standard output while
 // the chain runs. The tool's summary comes after them under its own heading; with --dump to
 // standard output the library's lines are sent to standard error instead, so the dump is clean.
-#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,14 +31,14 @@
 
 #include "host/layout.h"
 #include "mesh_dump.h"
-#include "quill64.h"
+#include "support/import_driver.h"
 
 namespace {
 
-using quill::tool::ImportedMesh;
-using Clock = std::chrono::steady_clock;
-
-constexpr int name_slot_bytes = 64;  // the conversion's name slots: 63 bytes of text and a zero
+using quill::testing::DrivenMesh;
+using quill::testing::ImportRun;
+using quill::testing::MeshCounts;
+using quill::testing::StepSeconds;
 
 const char usage_text[] =
     "usage: quill-obj FILE [--split] [--y-as-z] [--size S] [--dump[=OUT]]\n"
@@ -156,26 +155,25 @@ class StdoutToStderr {
 // and zeroed, as the host creates a mesh before the library fills it.
 class HostMesh {
  public:
-  HostMesh(int verts, int edges, int loops, int polys, bool texture_layer)
+  explicit HostMesh(const MeshCounts& counts)
       : mesh_(std::make_unique<quill::host::Mesh>()),
-        verts_(count(verts)),
-        edges_(count(edges)),
-        polys_(count(polys)),
-        loops_(count(loops)),
-        uvs_(texture_layer ? count(loops) : 0) {
+        verts_(count(counts.verts)),
+        edges_(count(counts.edges)),
+        polys_(count(counts.polys)),
+        loops_(count(counts.loops)),
+        uvs_(counts.uv ? count(counts.loops) : 0) {
     mesh_->mvert = verts_.data();
     mesh_->medge = edges_.data();
     mesh_->mpoly = polys_.data();
     mesh_->mloop = loops_.data();
-    mesh_->mloopuv = texture_layer ? uvs_.data() : nullptr;
-    mesh_->totvert = verts;
-    mesh_->totedge = edges;
-    mesh_->totloop = loops;
-    mesh_->totpoly = polys;
+    mesh_->mloopuv = counts.uv ? uvs_.data() : nullptr;
+    mesh_->totvert = counts.verts;
+    mesh_->totedge = counts.edges;
+    mesh_->totloop = counts.loops;
+    mesh_->totpoly = counts.polys;
   }
 
   quill::host::Mesh* record() { return mesh_.get(); }
-  Mesh* address() { return reinterpret_cast<Mesh*>(mesh_.get()); }  // what as_pointer() hands over
 
  private:
   static std::size_t count(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
@@ -188,13 +186,17 @@ class HostMesh {
   std::vector<quill::host::MLoopUV> uvs_;
 };
 
-struct StepTimes {
-  double scan = 0, read = 0, convert = 0, fill = 0, uv = 0;
-};
+// The tool's meshes: heap arrays that live as long as the allocator.
+class HeapMeshes final : public quill::testing::MeshAllocator {
+ public:
+  quill::host::Mesh* create(std::size_t, const std::string&, const MeshCounts& counts) override {
+    meshes_.push_back(std::make_unique<HostMesh>(counts));
+    return meshes_.back()->record();
+  }
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+ private:
+  std::vector<std::unique_ptr<HostMesh>> meshes_;
+};
 
 std::string file_name_of(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
@@ -211,24 +213,24 @@ void cannot_open(const std::string& path) {
                reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
 }
 
-void print_summary(std::FILE* out, const Options& options, int objects,
-                   const std::vector<ImportedMesh>& meshes, const StepTimes& t) {
+void print_summary(std::FILE* out, const Options& options, const ImportRun& run) {
+  const StepSeconds& t = run.seconds;
   std::fprintf(out, "\n==== quill-obj summary: %s\n", options.path.c_str());
   std::fprintf(out, "options   %s, Y as Z %s, size %s\n", options.split ? "split" : "merged",
                options.y_as_z ? "yes" : "no", quill::tool::float_text(options.size).c_str());
   if (options.split) {
-    std::fprintf(out, "objects   %d found by the scan, one mesh each\n", objects);
+    std::fprintf(out, "objects   %d found by the scan, one mesh each\n", run.objects);
   } else {
     std::fprintf(out, "objects   merged into one mesh\n");
   }
-  for (std::size_t i = 0; i < meshes.size(); ++i) {
-    const ImportedMesh& m = meshes[i];
+  for (std::size_t i = 0; i < run.meshes.size(); ++i) {
+    const DrivenMesh& m = run.meshes[i];
     std::fprintf(out, "mesh %-4zu name %s: %d vertices, %d edges, %d loops, %d polygons, "
                  "texture layer %s\n",
-                 i, quill::tool::quoted(m.name).c_str(), m.reported_verts, m.reported_edges,
-                 m.reported_loops, m.reported_polys, m.texture_layer ? "yes" : "no");
+                 i, quill::tool::quoted(m.name).c_str(), m.counts.verts, m.counts.edges,
+                 m.counts.loops, m.counts.polys, m.counts.uv ? "yes" : "no");
   }
-  const double total = t.scan + t.read + t.convert + t.fill + t.uv;
+  const double total = t.total();
   std::fprintf(out, "times     scan %.3f ms, read %.3f ms, convert %.3f ms, fill %.3f ms, "
                "texture coordinates %.3f ms; total %.3f ms\n",
                t.scan * 1e3, t.read * 1e3, t.convert * 1e3, t.fill * 1e3, t.uv * 1e3, total * 1e3);
@@ -236,14 +238,10 @@ void print_summary(std::FILE* out, const Options& options, int objects,
 
 int run(const Options& options) {
   const bool dump_to_stdout = options.dump && options.dump_path.empty();
-  StepTimes times;
-  std::vector<ImportedMesh> meshes;
-  std::vector<std::unique_ptr<HostMesh>> host_meshes;
-  int32_t objects = 0;
+  HeapMeshes meshes;
+  ImportRun run;
   {
     StdoutToStderr library_console(dump_to_stdout);
-    const char* path = options.path.c_str();
-
     // On some systems a folder opens like a file and reads as empty: say what it is instead of
     // importing nothing.
     std::error_code ignored;
@@ -251,65 +249,19 @@ int run(const Options& options) {
       std::fprintf(stderr, "quill-obj: cannot open '%s': it is a folder\n", options.path.c_str());
       return 1;
     }
-
-    auto start = Clock::now();
-    const int32_t scanned = iΔobj点数(path, options.split, &objects);
-    times.scan = seconds_since(start);
-    if (scanned == 0) {
-      cannot_open(options.path);
-      return 1;
-    }
-
-    start = Clock::now();
-    const int32_t read = Δ打开obj(path);
-    times.read = seconds_since(start);
-    if (read == 0) {
-      cannot_open(options.path);
-      return 1;
-    }
-
-    // The conversion writes one count, name slot and flag per mesh: one mesh when merged, one per
-    // object the scan reported when split.
-    const std::size_t mesh_count = options.split ? static_cast<std::size_t>(objects > 0 ? objects : 0) : 1;
-    const std::size_t slots = mesh_count > 0 ? mesh_count : 1;
-    std::vector<int32_t> verts(slots), edges(slots), loops(slots), polys(slots), uv_flags(slots);
-    std::vector<char> names(slots * name_slot_bytes, '\0');
-    start = Clock::now();
-    Δ转换(options.split, options.y_as_z, options.size, verts.data(), edges.data(), loops.data(),
-          polys.data(), names.data(), uv_flags.data());
-    times.convert = seconds_since(start);
-
-    for (std::size_t i = 0; i < mesh_count; ++i) {
-      ImportedMesh m;
-      const char* slot = names.data() + i * name_slot_bytes;
-      m.name.assign(slot, strnlen(slot, name_slot_bytes));
-      m.reported_verts = verts[i];
-      m.reported_edges = edges[i];
-      m.reported_loops = loops[i];
-      m.reported_polys = polys[i];
-      m.texture_layer = uv_flags[i] == 1;
-      host_meshes.push_back(std::make_unique<HostMesh>(verts[i], edges[i], loops[i], polys[i],
-                                                       m.texture_layer));
-      m.mesh = host_meshes.back()->record();
-      meshes.push_back(std::move(m));
-    }
-
-    for (std::size_t i = 0; i < mesh_count; ++i) {
-      const auto index = static_cast<int32_t>(i);
-      start = Clock::now();
-      重属性1网凸(nullptr, host_meshes[i]->address(), options.split, index);
-      times.fill += seconds_since(start);
-      if (meshes[i].texture_layer) {
-        start = Clock::now();
-        Set1UV凸(host_meshes[i]->address(), options.split, index);
-        times.uv += seconds_since(start);
-      }
-    }
+    run = quill::testing::run_import(options.path,
+                                     {.split = options.split, .y_as_z = options.y_as_z,
+                                      .size = options.size},
+                                     meshes, quill::testing::exported_steps());
     std::fflush(stdout);
+    if (!run.opened) {
+      cannot_open(options.path);
+      return 1;
+    }
   }
 
   std::FILE* summary = dump_to_stdout ? stderr : stdout;
-  print_summary(summary, options, objects, meshes, times);
+  print_summary(summary, options, run);
 
   if (options.dump) {
     quill::tool::DumpHeader header;
@@ -317,7 +269,7 @@ int run(const Options& options) {
     header.split = options.split;
     header.y_as_z = options.y_as_z;
     header.size = options.size;
-    header.objects_reported = objects;
+    header.objects_reported = run.objects;
     std::FILE* out = stdout;
     if (!options.dump_path.empty()) {
       out = std::fopen(options.dump_path.c_str(), "wb");
@@ -327,7 +279,7 @@ int run(const Options& options) {
         return 1;
       }
     }
-    quill::tool::write_dump(out, header, meshes);
+    quill::tool::write_dump(out, header, run.meshes);
     if (out != stdout && std::fclose(out) != 0) {
       std::fprintf(stderr, "quill-obj: writing '%s' failed\n", options.dump_path.c_str());
       return 1;

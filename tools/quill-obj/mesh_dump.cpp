@@ -41,20 +41,20 @@ std::string float_text(float value) {
 
 namespace {
 
-void write_mesh(std::FILE* out, std::size_t index, const ImportedMesh& m) {
+void write_mesh(std::FILE* out, std::size_t index, const DrivenMesh& m) {
   const host::Mesh& mesh = *m.mesh;
   std::fprintf(out, "mesh %zu name %s texture_layer %d\n", index, quoted(m.name).c_str(),
-               m.texture_layer ? 1 : 0);
-  std::fprintf(out, "  reported verts %d edges %d loops %d polys %d\n", m.reported_verts,
-               m.reported_edges, m.reported_loops, m.reported_polys);
+               m.counts.uv ? 1 : 0);
+  std::fprintf(out, "  reported verts %d edges %d loops %d polys %d\n", m.counts.verts,
+               m.counts.edges, m.counts.loops, m.counts.polys);
   std::fprintf(out, "  written totvert %d totedge %d totloop %d totpoly %d totface %d\n",
                mesh.totvert, mesh.totedge, mesh.totloop, mesh.totpoly, mesh.totface);
   // The arrays hold the reported counts; a mesh whose written counts exceed them is dumped only
   // as far as the arrays go, and the difference above shows the fault.
-  const auto verts = static_cast<std::size_t>(m.reported_verts);
-  const auto edges = static_cast<std::size_t>(m.reported_edges);
-  const auto polys = static_cast<std::size_t>(m.reported_polys);
-  const auto loops = static_cast<std::size_t>(m.reported_loops);
+  const auto verts = static_cast<std::size_t>(m.counts.verts);
+  const auto edges = static_cast<std::size_t>(m.counts.edges);
+  const auto polys = static_cast<std::size_t>(m.counts.polys);
+  const auto loops = static_cast<std::size_t>(m.counts.loops);
   for (std::size_t k = 0; k < verts; ++k) {
     const float* co = mesh.mvert[k].co;
     std::fprintf(out, "  v %zu: %s %s %s\n", k, float_text(co[0]).c_str(), float_text(co[1]).c_str(),
@@ -73,7 +73,7 @@ void write_mesh(std::FILE* out, std::size_t index, const ImportedMesh& m) {
     const host::MLoop& loop = mesh.mloop[k];
     std::fprintf(out, "  l %zu: v %u e %u", k, static_cast<unsigned>(loop.v),
                  static_cast<unsigned>(loop.e));
-    if (m.texture_layer && mesh.mloopuv != nullptr) {
+    if (m.counts.uv && mesh.mloopuv != nullptr) {
       const host::MLoopUV& uv = mesh.mloopuv[k];
       std::fprintf(out, " uv %s %s flag %d", float_text(uv.uv[0]).c_str(),
                    float_text(uv.uv[1]).c_str(), static_cast<int>(uv.flag));
@@ -84,7 +84,7 @@ void write_mesh(std::FILE* out, std::size_t index, const ImportedMesh& m) {
 
 }  // namespace
 
-void write_dump(std::FILE* out, const DumpHeader& header, const std::vector<ImportedMesh>& meshes) {
+void write_dump(std::FILE* out, const DumpHeader& header, const std::vector<DrivenMesh>& meshes) {
   std::fprintf(out, "quill-obj dump of %s\n", quoted(header.file_name).c_str());
   std::fprintf(out, "options split %d y_as_z %d size %s\n", header.split ? 1 : 0,
                header.y_as_z ? 1 : 0, float_text(header.size).c_str());

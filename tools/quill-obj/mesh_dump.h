@@ -10,19 +10,13 @@
 #include <vector>
 
 #include "host/layout.h"
+#include "support/import_driver.h"
 
 namespace quill::tool {
 
-// One mesh the tool made with the counts the conversion reported, and what was reported for it.
-struct ImportedMesh {
-  std::string name;  // the reported name, as the library wrote it (no terminator)
-  int reported_verts = 0;
-  int reported_edges = 0;
-  int reported_loops = 0;
-  int reported_polys = 0;
-  bool texture_layer = false;  // the reported texture flag: the mesh has an MLoopUV per loop
-  host::Mesh* mesh = nullptr;
-};
+// The meshes of the import driver: each made with the counts the conversion reported (a
+// texture layer with one MLoopUV per loop where the flag asked for one).
+using testing::DrivenMesh;
 
 struct DumpHeader {
   std::string file_name;  // without its folder
@@ -39,6 +33,6 @@ std::string quoted(const std::string& name);
 // Shortest text that reads back as exactly `value` ("-0" and "nan" kept as such).
 std::string float_text(float value);
 
-void write_dump(std::FILE* out, const DumpHeader& header, const std::vector<ImportedMesh>& meshes);
+void write_dump(std::FILE* out, const DumpHeader& header, const std::vector<DrivenMesh>& meshes);
 
 }  // namespace quill::tool
