@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "obj_import_test.h"
+#include "support/golden.h"
 #include "support/library_test.h"
 #include "support/recording_platform.h"
 
@@ -18,13 +18,6 @@ namespace quill::obj {
 namespace {
 
 std::string golden_folder() { return std::string(QUILL_SOURCE_DIR) + "/tests/golden/obj/"; }
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string fixed(float value) {
   char text[32];
@@ -91,18 +84,13 @@ TEST_P(ObjGolden, ImportMatchesItsGoldenFile) {
          << ", size " << fixed(c.size) << "\n-- console\n"
          << console << meshes;
   const std::string golden_path = golden_folder() + c.golden;
-  const char* update = std::getenv("QUILL_UPDATE_GOLDEN");
-  if (update != nullptr && *update != '\0' && *update != '0') {
-    std::ofstream(golden_path, std::ios::binary) << actual.str();
-    GTEST_SKIP() << "rewrote " << c.golden;
-  }
 #if defined(_WIN32)
   // Console texts are GBK there: only the meshes are compared.
-  const std::string expected = read_text(golden_path);
+  const std::string expected = quill::testing::read_file_bytes(golden_path);
   const std::size_t mesh_part = expected.find("-- mesh ");
   EXPECT_EQ(meshes, mesh_part == std::string::npos ? std::string() : expected.substr(mesh_part));
 #else
-  EXPECT_EQ(actual.str(), read_text(golden_path)) << "golden file " << c.golden;
+  EXPECT_TRUE(quill::testing::matches_golden(golden_path, actual.str()));
 #endif
 }
 

@@ -1,5 +1,6 @@
 # Runs quill-obj INPUT OPTIONS --dump=OUTPUT and compares OUTPUT with REFERENCE; with the
-# environment variable QUILL_UPDATE_GOLDEN set, copies OUTPUT over REFERENCE instead.
+# environment variable QUILL_UPDATE_GOLDEN set to anything but "" or "0" (the switch of every
+# golden file, tests/support/golden.h), copies OUTPUT over REFERENCE instead.
 # Variables: TOOL, EMULATOR (may be empty), INPUT, OPTIONS (a list), REFERENCE, OUTPUT.
 file(REMOVE ${OUTPUT})
 execute_process(
@@ -11,7 +12,8 @@ if(NOT status EQUAL 0 OR NOT EXISTS ${OUTPUT})
   message(FATAL_ERROR "quill-obj failed (${status}):\n${errors}\n${console}")
 endif()
 
-if(DEFINED ENV{QUILL_UPDATE_GOLDEN} AND NOT "$ENV{QUILL_UPDATE_GOLDEN}" STREQUAL "")
+if(DEFINED ENV{QUILL_UPDATE_GOLDEN} AND NOT "$ENV{QUILL_UPDATE_GOLDEN}" STREQUAL ""
+   AND NOT "$ENV{QUILL_UPDATE_GOLDEN}" STREQUAL "0")
   file(COPY_FILE ${OUTPUT} ${REFERENCE})
   message(STATUS "rewrote ${REFERENCE}")
   return()
