@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Loads the built library with ctypes the way the add-on does and calls its exports by name.
+"""Loads the built library through the Python binding (python/quill64) and calls its exports by
+name, the way the add-on does; keeps the binding's export table in step with everything else.
 
 Usage: test_quill64.py [LIBRARY] [unittest options]
-LIBRARY defaults to the environment variable QUILL64_LIBRARY. The public header is read from
-QUILL64_HEADER, else from include/quill64.h of this source tree.
+LIBRARY defaults to the environment variable QUILL64_LIBRARY. The public header, the export list,
+the layout header and the binding are read from this source tree (QUILL64_HEADER overrides the
+header). With QUILL64_OBJDUMP set (a Windows DLL, which does not load here) the library's symbols
+are read from its export table and only the table checks run.
 
-Every export the add-on calls is declared once, in EXPORTS below, and registered in one loop. The
-header check keeps that table in step with include/quill64.h: an export declared in the header
-must have a row here with the same C types, or be named in NOT_YET_DECLARED_IN_PYTHON.
+Every export is declared once, in python/quill64/exports.py. The table check compares each row
+with include/quill64.h (same C types), tests/abi/exports.txt and the built library's symbols, and
+names every export that differs anywhere.
 """
 import ctypes
+import importlib.util
 import os
 import re
 import shutil
@@ -21,50 +25,31 @@ from ctypes import POINTER, c_bool, c_char_p, c_double, c_float, c_int8, c_int16
 from ctypes import c_int64, c_uint8, c_uint16, c_uint32, c_uint64, c_void_p
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-HEADER = os.environ.get("QUILL64_HEADER",
-                        os.path.join(HERE, os.pardir, os.pardir, "include", "quill64.h"))
+SOURCE = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
+HEADER = os.environ.get("QUILL64_HEADER", os.path.join(SOURCE, "include", "quill64.h"))
+EXPORT_LIST = os.path.join(SOURCE, "tests", "abi", "exports.txt")
+LAYOUT_HEADER = os.path.join(SOURCE, "src", "host", "layout.h")
 LIBRARY = os.environ.get("QUILL64_LIBRARY", "")
+OBJDUMP = os.environ.get("QUILL64_OBJDUMP", "")
 
-# ---- The ctypes declarations ---------------------------------------------------------------
-# One row per export: (exact export name, argument types, result type). Host structures travel
-# as addresses (c_void_p: the add-on passes as_pointer() values); truth values are c_bool.
-#
-# Adding an export: declare it in include/quill64.h, then add its row here with the ctypes types
-# that C_TYPES gives for its C types (extend C_TYPES for a C type it does not know yet). Until the
-# row exists, put the name in NOT_YET_DECLARED_IN_PYTHON so the header check passes; remove it
-# from there when you add the row.
-EXPORTS = [
-    # Context cache
-    ("SetMain", [c_void_p], None),
-    ("b凷rv3d", [c_void_p, c_bool], c_bool),
-    ("iDiffMain", [c_void_p], c_int32),
-    ("iDiffScene", [c_void_p], c_int32),
-    ("VM_oDg", [c_void_p], c_int32),
-    # Import: scan and mesh counts
-    ("iΔobj点数", [c_char_p, c_bool, POINTER(c_int32)], c_int32),
-    ("iVertNum凸", [c_void_p], c_int32),
-    ("iPolyNum凸", [c_void_p], c_int32),
-    ("i三角面数", [c_void_p], c_int32),
-    ("Δ合并物体增加点数", [c_void_p, c_int32] + [POINTER(c_int32)] * 4, None),
-    # Import: reading
-    ("Δ打开obj", [c_char_p], c_int32),
-    # Import: conversion
-    ("Δ转换", [c_bool, c_bool, c_float] + [POINTER(c_int32)] * 4 + [c_char_p, POINTER(c_int32)],
-     None),
-    # Import: mesh writing, texture coordinates
-    ("重属性1网凸", [c_void_p, c_void_p, c_bool, c_int32], c_int32),
-    ("重属性网", [c_void_p, c_bool, c_bool, c_bool, c_bool], None),
-    ("SetUV", [c_void_p, c_void_p], None),
-    ("Set1UV凸", [c_void_p, c_bool, c_int32], None),
-    ("GetUV", [c_void_p, c_bool], None),
-]
+sys.path.insert(0, os.path.join(SOURCE, "python"))
+import quill64  # noqa: E402  (the binding of this tree)
+from quill64 import layout  # noqa: E402
 
-# Exports declared in the header that have no row in EXPORTS yet. Their owners remove a name here
-# when they add its row.
-NOT_YET_DECLARED_IN_PYTHON = set()
+
+def _module_from(path, name):
+    spec = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+# The export-list check's readers of the list and of a built library's symbols.
+check_exports = _module_from(os.path.join(SOURCE, "tests", "abi", "check_exports.py"),
+                             "check_exports")
 
 # The ctypes type of each C type the header uses. Pointers to the header's opaque host structures
-# (typedef struct X X;) map to c_void_p as well.
+# (typedef struct X X;) map to c_void_p as well. A new C type in the header gets its line here.
 C_TYPES = {
     "void": None,
     "bool": c_bool,
@@ -79,17 +64,12 @@ C_TYPES = {
 
 
 def load(path):
-    """The library at `path` with every row of EXPORTS registered."""
-    lib = ctypes.CDLL(path)
-    for name, argtypes, restype in EXPORTS:
-        function = getattr(lib, name)
-        function.argtypes = argtypes
-        function.restype = restype
-    return lib
+    """The library at `path` with every row of the binding's table registered (not cached)."""
+    return quill64.Library(path)
 
 
 def call(lib, name, *args):
-    return getattr(lib, name)(*args)
+    return lib[name](*args)
 
 
 # ---- The public header -----------------------------------------------------------------------
@@ -130,14 +110,66 @@ def opaque_structures(text):
 def ctypes_of(c_type, opaque):
     if c_type in C_TYPES:
         return C_TYPES[c_type]
-    base = c_type.removeprefix("const ")
+    base = c_type[len("const "):] if c_type.startswith("const ") else c_type
     if base.endswith("*") and base[:-1] in opaque:
         return c_void_p
     raise KeyError(f"no ctypes type for C type '{c_type}': add it to C_TYPES")
 
 
-class HeaderTable(unittest.TestCase):
-    """EXPORTS and the public header name the same exports with the same types."""
+def _type_name(ctype):
+    return "void" if ctype is None else ctype.__name__
+
+
+def _signature(result, arguments):
+    return f"{_type_name(result)}({', '.join(_type_name(a) for a in arguments)})"
+
+
+def table_drift(rows, declared, opaque, listed, exported):
+    """One line per difference between the binding's rows, the header's declarations, the export
+    list and the library's symbols (`exported` None: not compared), each naming its export."""
+    lines = []
+    by_name = {}
+    for row in rows:
+        if row.name in by_name:
+            lines.append(f"{row.name}: two rows in python/quill64/exports.py")
+        by_name[row.name] = row
+    names = set(by_name) | set(declared) | set(listed) | set(exported or ())
+    for name in sorted(names):
+        if name not in by_name:
+            lines.append(f"{name}: no row in python/quill64/exports.py")
+        if name not in declared:
+            lines.append(f"{name}: not declared in include/quill64.h")
+        if name not in listed:
+            lines.append(f"{name}: not in tests/abi/exports.txt")
+        if exported is not None and name not in exported:
+            lines.append(f"{name}: not exported by the built library")
+        if name in by_name and name in declared:
+            row = by_name[name]
+            result, arguments = declared[name]
+            try:
+                wanted = (ctypes_of(result, opaque), [ctypes_of(a, opaque) for a in arguments])
+            except KeyError as error:
+                lines.append(f"{name}: {error.args[0]}")
+                continue
+            if wanted != (row.result, list(row.arguments)):
+                lines.append(f"{name}: the header declares {result}({', '.join(arguments)}), "
+                             f"that is {_signature(*wanted)}; the row has "
+                             f"{_signature(row.result, row.arguments)}")
+    return lines
+
+
+def library_symbols():
+    """The built library's exported names, or None when no library was given."""
+    if not LIBRARY:
+        return None
+    if OBJDUMP:
+        return check_exports.dll_exports(LIBRARY, OBJDUMP)
+    return check_exports.elf_exports(LIBRARY)
+
+
+class BindingTable(unittest.TestCase):
+    """The binding's table, the header, the export list and the library name the same exports,
+    with the same types in the table and the header."""
 
     @classmethod
     def setUpClass(cls):
@@ -145,40 +177,55 @@ class HeaderTable(unittest.TestCase):
             text = header.read()
         cls.declared = header_declarations(text)
         cls.opaque = opaque_structures(text)
+        cls.listed = check_exports.expected_names(EXPORT_LIST)
 
     def test_header_is_parsed(self):
         # The parser must see the context family, or every other check here is empty.
         self.assertEqual(self.declared.get("b凷rv3d"), ("bool", ["bContext*", "bool"]))
+        self.assertEqual(self.declared.get("Δ转换")[1][:3], ["bool", "bool", "float"])
         self.assertIn("Object", self.opaque)
+        self.assertIn("Δ转换", self.listed)
 
-    def test_every_header_export_has_a_row_or_is_listed(self):
-        rows = {name for name, _, _ in EXPORTS}
-        missing = set(self.declared) - rows - NOT_YET_DECLARED_IN_PYTHON
-        self.assertFalse(missing, f"header exports without a ctypes row: {sorted(missing)}")
+    def test_table_header_list_and_library_agree(self):
+        exported = library_symbols()
+        if exported is None:
+            print("  (no library given: its symbols are not compared)")
+        drift = table_drift(quill64.EXPORTS, self.declared, self.opaque, self.listed, exported)
+        if drift:
+            self.fail("exports that drifted:\n" + "\n".join(drift))
 
-    def test_every_row_is_declared_in_the_header(self):
-        stale = [name for name, _, _ in EXPORTS if name not in self.declared]
-        self.assertFalse(stale, f"rows for exports the header does not declare: {stale}")
+    def test_drift_names_each_export_that_differs(self):
+        # A fixture with one fault of each kind; every line names the export it is about.
+        rows = [quill64.Export("Same", c_int32, (c_void_p,), ""),
+                quill64.Export("WrongWidth", None, (c_double,), ""),
+                quill64.Export("IntForBool", c_int32, (c_void_p,), ""),
+                quill64.Export("Twice", None, (), ""), quill64.Export("Twice", None, (), ""),
+                quill64.Export("OnlyRow", None, (), "")]
+        declared = header_declarations(
+            "typedef struct Object Object;\n"
+            "QUILL_API int32_t Same(Object* o);\nQUILL_API void WrongWidth(float f);\n"
+            "QUILL_API bool IntForBool(Object* o);\nQUILL_API void Twice(void);\n"
+            "QUILL_API void OnlyHeader(void);\n")
+        listed = {"Same", "WrongWidth", "IntForBool", "Twice", "OnlyHeader", "OnlyList"}
+        exported = {"Same", "WrongWidth", "IntForBool", "Twice", "OnlyHeader", "OnlyList"}
+        self.assertEqual(table_drift(rows, declared, {"Object"}, listed, exported), [
+            "Twice: two rows in python/quill64/exports.py",
+            "IntForBool: the header declares bool(Object*), that is c_bool(c_void_p); "
+            "the row has c_int(c_void_p)",
+            "OnlyHeader: no row in python/quill64/exports.py",
+            "OnlyList: no row in python/quill64/exports.py",
+            "OnlyList: not declared in include/quill64.h",
+            "OnlyRow: not declared in include/quill64.h",
+            "OnlyRow: not in tests/abi/exports.txt",
+            "OnlyRow: not exported by the built library",
+            "WrongWidth: the header declares void(float), that is void(c_float); "
+            "the row has void(c_double)",
+        ])
 
-    def test_not_yet_declared_set_stays_honest(self):
-        rows = {name for name, _, _ in EXPORTS}
-        self.assertFalse(NOT_YET_DECLARED_IN_PYTHON & rows, "listed as not declared, yet has a row")
-        self.assertFalse(NOT_YET_DECLARED_IN_PYTHON - set(self.declared),
-                         "listed as not declared, but the header has no such export")
-
-    def test_rows_are_unique(self):
-        names = [name for name, _, _ in EXPORTS]
-        self.assertEqual(len(names), len(set(names)))
-
-    def test_row_types_match_header_types(self):
-        for name, argtypes, restype in EXPORTS:
-            if name not in self.declared:
-                continue
-            result, arguments = self.declared[name]
-            with self.subTest(export=name):
-                self.assertEqual(restype, ctypes_of(result, self.opaque), "result type")
-                self.assertEqual(argtypes, [ctypes_of(a, self.opaque) for a in arguments],
-                                 "argument types")
+    def test_every_row_has_a_doc_line(self):
+        for row in quill64.EXPORTS:
+            with self.subTest(export=row.name):
+                self.assertTrue(row.doc and "\n" not in row.doc)
 
     def test_parser_sees_drift(self):
         # A changed signature in the header text is seen as changed.
@@ -186,6 +233,31 @@ class HeaderTable(unittest.TestCase):
                                       "QUILL_API const char *s名(const char *p);")
         self.assertEqual(drifted["iDiffScene"], ("int32_t", ["bContext*", "bool"]))
         self.assertEqual(drifted["s名"], ("const char*", ["const char*"]))
+
+
+def layout_header_values(text):
+    """{record: {"size": n, field: offset}} from the static_asserts of the layout header."""
+    values = {}
+    for record, size in re.findall(r"static_assert\(sizeof\((\w+)\)\s*==\s*(\d+)\)", text):
+        values.setdefault(record, {})["size"] = int(size)
+    for record, field, offset in re.findall(
+            r"static_assert\(offsetof\((\w+),\s*(\w+)\)\s*==\s*(\d+)\)", text):
+        values.setdefault(record, {})[field] = int(offset)
+    return values
+
+
+class BindingLayout(unittest.TestCase):
+    """The binding's host mesh records are the library's (src/host/layout.h)."""
+
+    def test_records_match_the_layout_header(self):
+        with open(LAYOUT_HEADER, encoding="utf-8") as header:
+            pinned = layout_header_values(header.read())
+        records = {"Mesh": layout.MESH, "MVert": layout.MVERT, "MEdge": layout.MEDGE,
+                   "MPoly": layout.MPOLY, "MLoop": layout.MLOOP, "MLoopUV": layout.MLOOPUV}
+        for record, values in records.items():
+            for field, value in values.items():
+                with self.subTest(record=record, field=field):
+                    self.assertEqual(value, pinned.get(record, {}).get(field), "layout.h differs")
 
 
 # ---- Host memory laid out in ctypes buffers --------------------------------------------------
@@ -307,6 +379,8 @@ class FreshLibrary(unittest.TestCase):
     def setUp(self):
         if not LIBRARY:
             self.skipTest("no library path given")
+        if OBJDUMP:
+            self.skipTest("a Windows DLL does not load here")
         folder = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, folder, True)
         copy = os.path.join(folder, os.path.basename(LIBRARY))
@@ -381,11 +455,11 @@ class ContextCacheExports(FreshLibrary):
         self.assertEqual(call(self.lib, "VM_oDg", None), 0)
 
 
-# Mesh records the import fills (64-bit host build): the mesh and its element strides.
-MESH = dict(size=1560, mpoly=192, mloop=200, mloopuv=208, mvert=248, medge=256, totvert=1336,
-            totedge=1340, totpoly=1352, totloop=1356)
+# Mesh records the import fills: the binding's layout (checked above) and the object's mesh.
+MESH = layout.MESH
 OBJECT = dict(size=1432, data=336)
-MVERT, MEDGE, MPOLY, MLOOP, MLOOPUV = 20, 12, 12, 8, 12
+MVERT, MEDGE, MPOLY, MLOOP, MLOOPUV = (record["size"] for record in (
+    layout.MVERT, layout.MEDGE, layout.MPOLY, layout.MLOOP, layout.MLOOPUV))
 
 # Two objects, the second with negative indices, both with texture coordinates.
 TWO_OBJECTS = b"""o Plate\r
@@ -513,6 +587,110 @@ class ImportExports(FreshLibrary):
         self.assertEqual(result, 0)
         self.assertEqual(objects.value, -1)
 
+
+
+def _rows(values, width):
+    """Rows of `width` from a numpy array or a flat array.array, as lists of Python numbers."""
+    if hasattr(values, "tolist") and not isinstance(values, __import__("array").array):
+        values = values.reshape(-1).tolist()
+    else:
+        values = list(values)
+    return [values[k:k + width] for k in range(0, len(values), width)] if width > 1 else values
+
+
+class BindingImport(FreshLibrary):
+    """quill64.import_obj: the whole chain into arrays, with numpy views and with plain arrays."""
+
+    def setUp(self):
+        super().setUp()
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder, True)
+        self.folder = folder
+        self.path = os.path.join(folder, "two objects.obj")
+        with open(self.path, "wb") as obj:
+            obj.write(TWO_OBJECTS)
+
+    def array_kinds(self):
+        """The binding's two array forms: numpy views (when numpy is here) and plain arrays."""
+        kinds = [("plain", None)]
+        if quill64.numpy is not None:
+            kinds.insert(0, ("numpy", quill64.numpy))
+        return kinds
+
+    def imported(self, numpy_module, **options):
+        from unittest import mock
+        with mock.patch.object(quill64, "numpy", numpy_module), CapturedStdout():
+            return quill64.import_obj(self.path, library=self.lib, **options)
+
+    def test_merged_and_split_meshes(self):
+        for kind, numpy_module in self.array_kinds():
+            with self.subTest(arrays=kind):
+                mesh, = self.imported(numpy_module, y_as_z=False, size=2.0)
+                self.assertEqual((mesh.name, mesh.raw_name), ("Plate", b" Plate\r"))
+                self.assertEqual(_rows(mesh.vertices, 3)[2], [2.0, 2.0, 0.0])
+                self.assertEqual(_rows(mesh.loop_starts, 1), [0, 4])
+                self.assertEqual(_rows(mesh.loop_totals, 1), [4, 3])
+                self.assertEqual(_rows(mesh.loop_vertices, 1), [0, 1, 2, 3, 4, 5, 6])
+                edges = _rows(mesh.edges, 2)
+                for k, edge in enumerate(_rows(mesh.loop_edges, 1)):
+                    # Each loop's edge joins its vertex to the next corner's.
+                    start = 0 if k < 4 else 4
+                    total = 4 if k < 4 else 3
+                    following = start + (k - start + 1) % total
+                    self.assertEqual(sorted(edges[edge]), sorted([k, following]))
+                self.assertEqual(_rows(mesh.uv, 2), [[0, 0], [1, 0], [1, 1], [0, 1],
+                                                     [0.5, 0.5], [0.5, 0.5], [0.5, 0.5]])
+                plate, tri = self.imported(numpy_module, split=True)
+                self.assertEqual([plate.name, tri.name], ["Plate", "Tri"])
+                self.assertEqual([len(_rows(m.vertices, 3)) for m in (plate, tri)], [4, 3])
+                # Y as Z by default: (0, 1, 1) -> (0, -1, 1) up to rounding.
+                x, y, z = _rows(tri.vertices, 3)[2]
+                self.assertAlmostEqual(y, -1.0, places=5)
+                self.assertAlmostEqual(z, 1.0, places=5)
+
+    def test_mesh_without_texture_coordinates_has_no_layer(self):
+        with open(self.path, "wb") as obj:
+            obj.write(b"v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")
+        for kind, numpy_module in self.array_kinds():
+            with self.subTest(arrays=kind):
+                mesh, = self.imported(numpy_module)
+                self.assertIsNone(mesh.uv)
+                self.assertEqual(mesh.name, "NO_NAME")
+                self.assertEqual(_rows(mesh.edges, 2), [[0, 1], [1, 2], [2, 0]])
+
+    def test_file_that_cannot_be_opened_raises_with_reason(self):
+        missing = os.path.join(self.folder, "none.obj")
+        with self.assertRaises(quill64.FileOpenError) as raised, CapturedStdout():
+            quill64.import_obj(missing, library=self.lib)
+        self.assertEqual(raised.exception.filename, missing)
+        self.assertEqual(raised.exception.errno, 2)
+
+    def test_loader_finds_the_library_beside_the_package_or_names_what_it_tried(self):
+        # The add-on's shape: a folder holding the binding's package and the library.
+        addon = os.path.join(self.folder, "addon")
+        package = os.path.join(addon, "quill64")
+        shutil.copytree(os.path.dirname(quill64.__file__), package,
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        spec = importlib.util.spec_from_file_location(
+            "quill64_shipped", os.path.join(package, "__init__.py"),
+            submodule_search_locations=[package])
+        shipped = importlib.util.module_from_spec(spec)
+        sys.modules[spec.name] = shipped
+        self.addCleanup(sys.modules.pop, spec.name, None)
+        spec.loader.exec_module(shipped)
+        name = quill64.library_file_name()
+        with self.assertRaises(shipped.LibraryNotFound) as raised:
+            shipped.load()
+        self.assertEqual(raised.exception.tried,
+                         [os.path.join(package, name), os.path.join(addon, name)])
+        self.assertIn(os.path.join(addon, name), str(raised.exception))
+        shutil.copy(LIBRARY, os.path.join(addon, name))
+        self.assertEqual(shipped.load().path, os.path.join(addon, name))
+
+    def test_library_without_an_export_of_the_table_is_refused(self):
+        with self.assertRaises(quill64.LibraryError) as raised:
+            quill64.Library("libc.so.6")
+        self.assertIn("'SetMain'", str(raised.exception))
 
 if __name__ == "__main__":
     arguments = sys.argv[1:]

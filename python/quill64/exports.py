@@ -1,0 +1,57 @@
+"""Every export of the library, declared once: name, result type, argument types, one line of doc.
+
+This table is the binding's only knowledge of the exports' signatures; `quill64.load` registers
+every row on the loaded library in one loop. A test keeps it in step with include/quill64.h, the
+export list tests/abi/exports.txt and the built library's symbols, and names each export that
+drifted.
+
+Adding an export: declare it in the header and the export list, then add its row here, in its
+family, with the ctypes types below for its C types (one line). The types follow the header
+exactly: truth values are one-byte bools (BOOL, never an int), `float` is FLOAT and `double` is
+DOUBLE (ctypes converts a Python float to either, so a wrong width would pass silently and hand
+the library garbage), integers are 32-bit unless the header says otherwise.
+"""
+from ctypes import POINTER, c_bool, c_char_p, c_double, c_float, c_int32, c_void_p
+from typing import NamedTuple, Optional, Sequence
+
+# Host data travels as addresses: the as_pointer() values of Blender's data, or None for NULL.
+ADDRESS = c_void_p
+BOOL = c_bool            # one byte, 0 or 1
+INT = c_int32
+FLOAT = c_float          # 32-bit
+DOUBLE = c_double        # 64-bit
+TEXT = c_char_p          # a narrow string (paths in the ANSI code page), or a caller-owned buffer
+INT_OUT = POINTER(c_int32)  # a caller-owned int32 (or array of them) the library writes
+
+
+class Export(NamedTuple):
+    name: str                 # the export's exact name (resolved by its UTF-8 bytes)
+    result: Optional[type]    # ctypes result type, None for void
+    arguments: Sequence[type]  # ctypes argument types in order
+    doc: str
+
+
+EXPORTS = (
+    # Context cache: run one of the first four before the exports that read the cache.
+    Export("SetMain", None, (ADDRESS,), "Refreshes main, scene, window, view layer and region from a bContext."),
+    Export("b凷rv3d", BOOL, (ADDRESS, BOOL), "Region search (forced or not); whether a 3D viewport region is cached."),
+    Export("iDiffMain", INT, (ADDRESS,), "0 when the context's main is the cached one, else refreshes and gives 1."),
+    Export("iDiffScene", INT, (ADDRESS,), "0 for the cached scene, else refreshes: -1 when none was cached, 1 otherwise."),
+    Export("VM_oDg", INT, (ADDRESS,), "Copies the library's vertex weight table into an object's mesh (empty: 0)."),
+    # Import: scan and mesh counts
+    Export("iΔobj点数", INT, (TEXT, BOOL, INT_OUT), "Counts an OBJ file (first step of an import); 1 and the object count, 0 when unopened."),
+    Export("iVertNum凸", INT, (ADDRESS,), "Vertex count of a mesh object."),
+    Export("iPolyNum凸", INT, (ADDRESS,), "Polygon count of a mesh object."),
+    Export("i三角面数", INT, (ADDRESS,), "Triangles of a fan triangulation of a mesh object."),
+    Export("Δ合并物体增加点数", None, (ADDRESS, INT, INT_OUT, INT_OUT, INT_OUT, INT_OUT), "Counts that copies-1 further copies of an object's mesh add."),
+    # Import: reading
+    Export("Δ打开obj", INT, (TEXT,), "Reads the counted file into the import's tables; 0 when unopened."),
+    # Import: conversion
+    Export("Δ转换", None, (BOOL, BOOL, FLOAT, INT_OUT, INT_OUT, INT_OUT, INT_OUT, TEXT, INT_OUT), "Converts: per mesh vertex/edge/loop/polygon counts, 64-byte name, texture flag."),
+    # Import: mesh writing, texture coordinates
+    Export("重属性1网凸", INT, (ADDRESS, ADDRESS, BOOL, INT), "Fills a mesh made with the reported counts (merged, or object index when split)."),
+    Export("重属性网", None, (ADDRESS, BOOL, BOOL, BOOL, BOOL), "Fills a mesh from the merged results again (edges, uv, materials, smooth)."),
+    Export("SetUV", None, (ADDRESS, ADDRESS), "Writes texture coordinates into a mesh's mloopuv from a table or the current one."),
+    Export("Set1UV凸", None, (ADDRESS, BOOL, INT), "Writes the imported texture coordinates into a filled mesh with a texture layer."),
+    Export("GetUV", None, (ADDRESS, BOOL), "Reads a mesh's loop texture coordinates into the current table (per triangle when asked)."),
+)
