@@ -34,12 +34,17 @@ except ImportError:  # Blender ships numpy; the binding's plain arrays serve as 
     numpy = None
 
 
-def _flat(values):
-    """A contiguous one-dimensional buffer of `values` for foreach_set (numpy views of the
-    library's records are strided; plain arrays already are flat)."""
-    if numpy is not None and isinstance(values, numpy.ndarray):
-        return numpy.ascontiguousarray(values).reshape(-1)
-    return values
+def _flat(values, owner, attribute):
+    """A contiguous one-dimensional buffer of `values` for `owner.foreach_set(attribute, ...)`.
+    foreach_set copies a buffer as a whole only when its item type is the property's own
+    (unsigned for the index properties) and falls back to one Python object per item otherwise;
+    numpy views of the library's records are strided, plain arrays already are flat."""
+    if numpy is None or not isinstance(values, numpy.ndarray):
+        return values
+    if values.dtype.kind in "iu":
+        unsigned = owner.bl_rna.properties[attribute].subtype == 'UNSIGNED'
+        values = values.view(numpy.uint32 if unsigned else numpy.int32)
+    return numpy.ascontiguousarray(values).reshape(-1)
 
 
 def mesh_from_arrays(name, imported):
@@ -48,18 +53,20 @@ def mesh_from_arrays(name, imported):
     texture coordinates."""
     mesh = bpy.data.meshes.new(name)
     mesh.vertices.add(imported.vertex_count)
-    mesh.vertices.foreach_set("co", _flat(imported.vertices))
     mesh.edges.add(imported.edge_count)
-    mesh.edges.foreach_set("vertices", _flat(imported.edges))
     mesh.loops.add(imported.loop_count)
-    mesh.loops.foreach_set("vertex_index", _flat(imported.loop_vertices))
-    mesh.loops.foreach_set("edge_index", _flat(imported.loop_edges))
     mesh.polygons.add(imported.polygon_count)
-    mesh.polygons.foreach_set("loop_start", _flat(imported.loop_starts))
-    mesh.polygons.foreach_set("loop_total", _flat(imported.loop_totals))
+    for elements, item_type, attribute, values in (
+            (mesh.vertices, bpy.types.MeshVertex, "co", imported.vertices),
+            (mesh.edges, bpy.types.MeshEdge, "vertices", imported.edges),
+            (mesh.loops, bpy.types.MeshLoop, "vertex_index", imported.loop_vertices),
+            (mesh.loops, bpy.types.MeshLoop, "edge_index", imported.loop_edges),
+            (mesh.polygons, bpy.types.MeshPolygon, "loop_start", imported.loop_starts),
+            (mesh.polygons, bpy.types.MeshPolygon, "loop_total", imported.loop_totals)):
+        elements.foreach_set(attribute, _flat(values, item_type, attribute))
     if imported.uv is not None:
         layer = mesh.uv_layers.new(name="UVMap")
-        layer.data.foreach_set("uv", _flat(imported.uv))
+        layer.data.foreach_set("uv", _flat(imported.uv, bpy.types.MeshUVLoop, "uv"))
     mesh.update()
     return mesh
 
@@ -100,9 +107,14 @@ class ImportQuill64Obj(bpy.types.Operator, ImportHelper):
             except quill64.QuillError as error:
                 self.report({'ERROR'}, str(error))
                 return {'CANCELLED'}
+            # A mesh without vertices (an empty file) makes no object.
+            meshes = [imported for imported in meshes if imported.vertex_count > 0]
             objects = self.link_objects(context, meshes)
         finally:
             window_manager.progress_end()
+        if not objects:
+            self.report({'WARNING'}, f"{os.path.basename(self.filepath)} holds no vertices")
+            return {'FINISHED'}
         faces = sum(imported.polygon_count for imported in meshes)
         self.report({'INFO'}, f"Imported {os.path.basename(self.filepath)}: {len(objects)} "
                               f"object(s), {faces} faces in {time.perf_counter() - started:.2f} s")

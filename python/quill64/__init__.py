@@ -258,7 +258,8 @@ def import_obj(path, split=False, y_as_z=True, size=1.0, library=None, progress=
     """Imports the OBJ file at `path` and returns its meshes (a list of `Mesh`).
 
     split   one mesh per object (an object begins at the first vertex line after a face line;
-            "o" lines name them), else one merged mesh
+            "o" lines name them; a file without vertex lines gives no mesh), else one merged
+            mesh
     y_as_z  turn the file's Y axis into the host's Z axis (a quarter turn about X)
     size    scale applied after the turn
     library a `Library` (default: `load()`)
@@ -270,8 +271,13 @@ def import_obj(path, split=False, y_as_z=True, size=1.0, library=None, progress=
     if lib["iΔobj点数"](encoded, split, ctypes.byref(objects)) == 0:
         raise _open_error(path)
     count = objects.value if split else 1
-    if count <= 0:
-        raise ImportRefused(f"quill64 found no object to make in {os.fspath(path)!r} "
+    if objects.value <= 0:
+        # A split import finds no object in a file without vertex lines, where a merged one
+        # still makes its one (empty) mesh; a merged count of 0 is the import refusing the file.
+        merged = ctypes.c_int32(0)
+        if split and lib["iΔobj点数"](encoded, False, ctypes.byref(merged)) == 1 and merged.value > 0:
+            return []
+        raise ImportRefused(f"quill64 refused {os.fspath(path)!r}: it found nothing to import "
                             "(the library's console says why)")
     total = 3 + count
     if progress:

@@ -658,6 +658,24 @@ class BindingImport(FreshLibrary):
                 self.assertEqual(mesh.name, "NO_NAME")
                 self.assertEqual(_rows(mesh.edges, 2), [[0, 1], [1, 2], [2, 0]])
 
+    def test_file_without_vertex_lines(self):
+        # Merged: the one mesh the import always makes, empty; split: no object at all.
+        with open(self.path, "wb") as obj:
+            obj.write(b"vt 0 0\nf 1 2 3\n")
+        mesh, = self.imported(quill64.numpy)
+        self.assertEqual((mesh.vertex_count, mesh.polygon_count), (0, 0))
+        self.assertEqual(self.imported(quill64.numpy, split=True), [])
+
+    def test_import_that_finds_nothing_raises(self):
+        # A library whose scan reports no object even merged (how the import refuses a file).
+        def scan(path, split, objects):
+            objects._obj.value = 0
+            return 1
+        refusing = {"iΔobj点数": scan}
+        with self.assertRaises(quill64.ImportRefused) as raised:
+            quill64.import_obj(self.path, library=refusing)
+        self.assertIn(self.path, str(raised.exception))
+
     def test_file_that_cannot_be_opened_raises_with_reason(self):
         missing = os.path.join(self.folder, "none.obj")
         with self.assertRaises(quill64.FileOpenError) as raised, CapturedStdout():
