@@ -51,39 +51,37 @@ HOST_UTF16 = ("host: reads a UTF-16 file as zero vertices and faces; the library
               "of it")
 HOST_NORMAL_INDEX_ZERO = ("host: drops a face whose normal index is 0; the library reads no "
                           "normals and keeps it")
+
+BOTH = ("merged", "split")
+
+
+def in_both_modes(cause, *aspects):
+    return {(mode, aspect): cause for mode in BOTH for aspect in aspects}
+
+
 EXPECTED = {
-    "assimp/test/models/OBJ/box_UTF16BE.obj": {
-        (mode, aspect): HOST_UTF16 for mode in ("merged", "split")
-        for aspect in ("positions", "polygons")},
-    "assimp/test/models/OBJ/box_longline.obj": {
-        (mode, aspect): REPEATED_VERTEX for mode in ("merged", "split")
-        for aspect in ("polygons", "validate")},
-    "assimp/test/models/OBJ/concave_polygon.obj": {
-        (mode, aspect): REPEATED_VERTEX for mode in ("merged", "split")
-        for aspect in ("polygons", "validate")},
-    "assimp/test/models/invalid/malformed.obj": {
-        (mode, aspect): REPEATED_VERTEX for mode in ("merged", "split")
-        for aspect in ("polygons", "validate")},
-    "helix-toolkit/Models/obj/obj_format_tests/line_continuation_comment.obj": {
-        ("split", "names"): CONTINUED_LINES},  # the comment's last line "org" read as "o rg"
-    "helix-toolkit/Models/obj/obj_format_tests/line_continuation_empty_continuation.obj": {
-        (mode, aspect): CONTINUED_LINES for mode in ("merged", "split")
-        for aspect in ("positions", "polygons")},
-    "obj2gltf/specs/data/box-negative-indices/box-negative-indices.obj": {
-        ("split", "polygons"): SPLIT_FOREIGN_VERTICES},
-    "tinyobjloader/models/issue-140-zero-face-idx.obj": {
-        (mode, aspect): HOST_NORMAL_INDEX_ZERO for mode in ("merged", "split")
-        for aspect in ("positions", "polygons")},
-    "tinyobjloader/models/test-nan.obj": {
-        ("merged", "validate"): FILE_NAN, ("split", "validate"): FILE_NAN},
-    "trimesh/models/wallhole.obj": {
-        ("merged", "polygons"): CONTINUED_LINES, ("split", "polygons"): CONTINUED_LINES},
-    "ufbx/data/synthetic_partial_attrib_0_obj.obj": {
-        (mode, aspect): DUPLICATE_FACES for mode in ("merged", "split")
-        for aspect in ("polygons", "validate")},
-    "ufbx/data/zbrush_polygroup_mess_0_obj.obj": {
-        (mode, aspect): REPEATED_VERTEX for mode in ("merged", "split")
-        for aspect in ("polygons", "validate")},
+    "assimp/test/models/OBJ/box_UTF16BE.obj": in_both_modes(HOST_UTF16, "positions", "polygons"),
+    "assimp/test/models/OBJ/box_longline.obj":
+        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
+    "assimp/test/models/OBJ/concave_polygon.obj":
+        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
+    "assimp/test/models/invalid/malformed.obj":
+        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
+    # The comment's continued last line "org" is read as an "o" statement naming "rg".
+    "helix-toolkit/Models/obj/obj_format_tests/line_continuation_comment.obj":
+        {("split", "names"): CONTINUED_LINES},
+    "helix-toolkit/Models/obj/obj_format_tests/line_continuation_empty_continuation.obj":
+        in_both_modes(CONTINUED_LINES, "positions", "polygons"),
+    "obj2gltf/specs/data/box-negative-indices/box-negative-indices.obj":
+        {("split", "polygons"): SPLIT_FOREIGN_VERTICES},
+    "tinyobjloader/models/issue-140-zero-face-idx.obj":
+        in_both_modes(HOST_NORMAL_INDEX_ZERO, "positions", "polygons"),
+    "tinyobjloader/models/test-nan.obj": in_both_modes(FILE_NAN, "validate"),
+    "trimesh/models/wallhole.obj": in_both_modes(CONTINUED_LINES, "polygons"),
+    "ufbx/data/synthetic_partial_attrib_0_obj.obj":
+        in_both_modes(DUPLICATE_FACES, "polygons", "validate"),
+    "ufbx/data/zbrush_polygroup_mess_0_obj.obj":
+        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
 }
 
 # Files on which the host's own importer (Blender 3.4.1) crashes the process: the add-on's import
@@ -92,9 +90,6 @@ HOST_CRASHES = {
     "tinyobjloader/models/invalid-face-definition.obj":
         "groups whose only faces have fewer than three corners",
 }
-
-BOTH = ("merged", "split")
-
 
 REPORT = []  # the file the suite's own lines also go to (the library prints on the same stdout)
 
