@@ -38,9 +38,9 @@ from quill64 import layout  # noqa: E402
 
 
 def _module_from(path, name):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
@@ -689,13 +689,13 @@ class BindingImport(FreshLibrary):
         package = os.path.join(addon, "quill64")
         shutil.copytree(os.path.dirname(quill64.__file__), package,
                         ignore=shutil.ignore_patterns("__pycache__"))
-        spec = importlib.util.spec_from_file_location(
+        found = importlib.util.spec_from_file_location(
             "quill64_shipped", os.path.join(package, "__init__.py"),
             submodule_search_locations=[package])
-        shipped = importlib.util.module_from_spec(spec)
-        sys.modules[spec.name] = shipped
-        self.addCleanup(sys.modules.pop, spec.name, None)
-        spec.loader.exec_module(shipped)
+        shipped = importlib.util.module_from_spec(found)
+        sys.modules[found.name] = shipped
+        self.addCleanup(sys.modules.pop, found.name, None)
+        found.loader.exec_module(shipped)
         name = quill64.library_file_name()
         with self.assertRaises(shipped.LibraryNotFound) as raised:
             shipped.load()
