@@ -5,20 +5,24 @@ Run by scripts/test-blender as
           --sample samples/two_objects.obj [--corpus DIR] [--timing FOLDER] [--survey]
 with a temporary user folder. Installs and enables the add-on from ZIP, imports every file of the
 corpus through its operator, merged and split, and compares each result with the host importer's
-(`bpy.ops.wm.obj_import` with forward axis Y and up axis Z: no axis change, so its meshes hold the
-file's coordinates, as the add-on's with y_as_z off):
+(`bpy.ops.wm.obj_import` with forward axis Y and up axis Z: the host puts its axis change in the
+objects' matrices, and these axes make them the identity, so its objects stand where the add-on's
+stand with y_as_z off):
 - vertex positions as sets (NaN equal to NaN, -0 to 0),
 - polygons as cyclic lists of corner positions (orientation kept, any starting corner),
-- texture coordinates per corner, within those polygons,
-- names: every name the add-on gives in split mode is a name the host gives an object,
-up to the rules the library keeps: every vertex of the file is kept, objects follow vertex blocks
-(so the comparison is over all objects of an import together), names are the "o" lines' texts
-(the add-on drops the blank after the o and the line end). Every mesh the add-on made must pass
+- texture coordinates per corner, within those polygons (no layer reads as (0, 0)),
+- split mode: the objects' names are those of the file's "o" statements, in any order,
+up to the rules the library keeps: every vertex of the file is kept (the add-on may have more
+positions than the host, used by no polygon), objects follow vertex blocks (so the comparison is
+over all objects of an import together), object i takes the i-th "o" line's text (the add-on
+drops the blank after the o and the line end). Every mesh the add-on made must pass
 `Mesh.validate()` with nothing to fix. Differences known today are listed in EXPECTED below;
 any other difference fails. --survey prints every difference instead of checking.
 --sample: a file on which the comparison itself is checked (it must see a scaled import and a
-moved texture coordinate). --timing FOLDER prints one line per generated 128 MB file (written
-there first when missing) comparing the add-on's import with the host importer's.
+moved texture coordinate), and the operator's Y as Z and size against the host's default axes.
+A file that cannot be opened must give an error report. --timing FOLDER prints one line per
+generated 128 MB file (written there first when missing) comparing the add-on's import with the
+host importer's.
 """
 import argparse
 import collections
@@ -325,6 +329,28 @@ def check_unopenable_file():
     return ["unopenable file: no error was reported"]
 
 
+def world_positions(objects, places=4):
+    """The vertices of `objects` in world space, rounded, as a sorted list."""
+    found = []
+    for obj in objects:
+        found += [tuple(round(c, places) + 0.0 for c in obj.matrix_world @ vertex.co)
+                  for vertex in obj.data.vertices]
+    return sorted(found)
+
+
+def check_axis_and_size(sample):
+    """The operator's Y as Z and size: the same places as the host's importer with its default
+    axes (forward -Z, up Y: the file's Y up becomes Z) and the same scale, up to rounding."""
+    clear_scene()
+    host = new_objects(lambda: bpy.ops.wm.obj_import(filepath=sample, global_scale=2.0))
+    addon = new_objects(lambda: bpy.ops.import_scene.quill64_obj(
+        filepath=sample, split=True, y_as_z=True, size=2.0))
+    if world_positions(addon) != world_positions(host):
+        return [f"Y as Z and size 2: the add-on's vertices are not the host's "
+                f"({world_positions(addon)[:2]} against {world_positions(host)[:2]})"]
+    return []
+
+
 def check_comparison_finds_differences(sample):
     """The comparison itself: the add-on's import of `sample` matches the host's, and a scaled
     import, a moved texture coordinate and a lost polygon are each seen."""
@@ -412,6 +438,7 @@ def main():
     bpy.ops.preferences.addon_enable(module="quill64_obj_import")
     failures = check_unopenable_file()
     failures += check_comparison_finds_differences(options.sample)
+    failures += check_axis_and_size(options.sample)
     if options.corpus and os.path.isdir(options.corpus):
         failures += check_corpus(options.corpus, options.survey)
     else:
