@@ -33,25 +33,25 @@ class Export(NamedTuple):
 
 EXPORTS = (
     # Context cache: run one of the first four before the exports that read the cache.
-    Export("SetMain", None, (ADDRESS,), "Refreshes main, scene, window, view layer and region from a bContext."),
-    Export("b凷rv3d", BOOL, (ADDRESS, BOOL), "Region search (forced or not); whether a 3D viewport region is cached."),
-    Export("iDiffMain", INT, (ADDRESS,), "0 when the context's main is the cached one, else refreshes and gives 1."),
-    Export("iDiffScene", INT, (ADDRESS,), "0 for the cached scene, else refreshes: -1 when none was cached, 1 otherwise."),
-    Export("VM_oDg", INT, (ADDRESS,), "Copies the library's vertex weight table into an object's mesh (empty: 0)."),
+    Export("SetMain", None, (ADDRESS,), "Refreshes the whole context cache from a bContext."),
+    Export("b凷rv3d", BOOL, (ADDRESS, BOOL), "Region search; whether a 3D viewport region is cached."),
+    Export("iDiffMain", INT, (ADDRESS,), "0 for the cached main, else refreshes and gives 1."),
+    Export("iDiffScene", INT, (ADDRESS,), "0 for the cached scene, else refreshes: -1 (none cached) or 1."),
+    Export("VM_oDg", INT, (ADDRESS,), "Copies the (empty) vertex weight table into a mesh: 0."),
     # Import: scan and mesh counts
-    Export("iΔobj点数", INT, (TEXT, BOOL, INT_OUT), "Counts an OBJ file (first step of an import); 1 and the object count, 0 when unopened."),
+    Export("iΔobj点数", INT, (TEXT, BOOL, INT_OUT), "Counts a file (import step 1): 1 and the objects, 0 unopened."),
     Export("iVertNum凸", INT, (ADDRESS,), "Vertex count of a mesh object."),
     Export("iPolyNum凸", INT, (ADDRESS,), "Polygon count of a mesh object."),
     Export("i三角面数", INT, (ADDRESS,), "Triangles of a fan triangulation of a mesh object."),
-    Export("Δ合并物体增加点数", None, (ADDRESS, INT, INT_OUT, INT_OUT, INT_OUT, INT_OUT), "Counts that copies-1 further copies of an object's mesh add."),
+    Export("Δ合并物体增加点数", None, (ADDRESS, INT, INT_OUT, INT_OUT, INT_OUT, INT_OUT), "What copies - 1 more copies add."),
     # Import: reading
-    Export("Δ打开obj", INT, (TEXT,), "Reads the counted file into the import's tables; 0 when unopened."),
+    Export("Δ打开obj", INT, (TEXT,), "Reads the counted file (step 2); 0 when unopened."),
     # Import: conversion
-    Export("Δ转换", None, (BOOL, BOOL, FLOAT, INT_OUT, INT_OUT, INT_OUT, INT_OUT, TEXT, INT_OUT), "Converts: per mesh vertex/edge/loop/polygon counts, 64-byte name, texture flag."),
+    Export("Δ转换", None, (BOOL, BOOL, FLOAT, INT_OUT, INT_OUT, INT_OUT, INT_OUT, TEXT, INT_OUT), "Converts (step 3): counts, names, texture flags."),
     # Import: mesh writing, texture coordinates
-    Export("重属性1网凸", INT, (ADDRESS, ADDRESS, BOOL, INT), "Fills a mesh made with the reported counts (merged, or object index when split)."),
-    Export("重属性网", None, (ADDRESS, BOOL, BOOL, BOOL, BOOL), "Fills a mesh from the merged results again (edges, uv, materials, smooth)."),
-    Export("SetUV", None, (ADDRESS, ADDRESS), "Writes texture coordinates into a mesh's mloopuv from a table or the current one."),
-    Export("Set1UV凸", None, (ADDRESS, BOOL, INT), "Writes the imported texture coordinates into a filled mesh with a texture layer."),
-    Export("GetUV", None, (ADDRESS, BOOL), "Reads a mesh's loop texture coordinates into the current table (per triangle when asked)."),
+    Export("重属性1网凸", INT, (ADDRESS, ADDRESS, BOOL, INT), "Fills a mesh made with the counts (step 4)."),
+    Export("重属性网", None, (ADDRESS, BOOL, BOOL, BOOL, BOOL), "Fills a mesh again from the merged results."),
+    Export("SetUV", None, (ADDRESS, ADDRESS), "Writes a mesh's mloopuv from a table or the current one."),
+    Export("Set1UV凸", None, (ADDRESS, BOOL, INT), "Writes the imported texture coordinates (step 5)."),
+    Export("GetUV", None, (ADDRESS, BOOL), "Reads a mesh's mloopuv into the current table."),
 )
