@@ -404,30 +404,54 @@ def write_timing_file(path, side, textured):
     os.replace(path + ".part", path)
 
 
+class StepClock:
+    """Adds up the time spent in `owner.name` while installed (a wrapper around it)."""
+
+    def __init__(self, owner, name):
+        self.owner, self.name, self.seconds = owner, name, 0.0
+        self.original = getattr(owner, name)
+
+    def __enter__(self):
+        def timed(*args, **options):
+            started = time.perf_counter()
+            try:
+                return self.original(*args, **options)
+            finally:
+                self.seconds += time.perf_counter() - started
+        setattr(self.owner, self.name, timed)
+        return self
+
+    def __exit__(self, *exc):
+        setattr(self.owner, self.name, self.original)
+        return False
+
+
 def timing(folder):
     """One line per generated file: the add-on's import against the host importer's, in this
-    process (printed, never pass or fail)."""
-    import quill64_obj_import
+    process (printed, never pass or fail). The add-on's time is split into the binding's import
+    (the library's chain into the binding's buffers), the making of the meshes from its arrays,
+    and the rest (objects, the operator, its undo step)."""
+    import quill64_obj_import as addon
     for name, side, textured in TIMING_FILES:
         path = os.path.join(folder, name)
         write_timing_file(path, side, textured)
         size = os.path.getsize(path) / 1e6
-        times = {}
-        for label, run in (("host", lambda: import_host(path)),
-                           ("add-on", lambda: import_addon(path, split=False))):
-            clear_scene()
-            started = time.perf_counter()
-            objects = run()
-            times[label] = time.perf_counter() - started
-            faces = sum(len(obj.data.polygons) for obj in objects)
         clear_scene()
         started = time.perf_counter()
-        quill64_obj_import.quill64.import_obj(path, y_as_z=False)
-        chain = time.perf_counter() - started
+        import_host(path)
+        host = time.perf_counter() - started
         clear_scene()
-        say(f"TIMING {name} ({size:.0f} MB, {faces} faces): add-on {times['add-on']:.2f} s "
-              f"(binding's import {chain:.2f} s, the rest Blender's meshes and objects), host "
-              f"importer {times['host']:.2f} s, add-on / host {times['add-on'] / times['host']:.2f}")
+        with StepClock(addon.quill64, "import_obj") as chain, \
+                StepClock(addon, "mesh_from_arrays") as meshes:
+            started = time.perf_counter()
+            objects = import_addon(path, split=False)
+            total = time.perf_counter() - started
+        faces = sum(len(obj.data.polygons) for obj in objects)
+        clear_scene()
+        say(f"TIMING {name} ({size:.0f} MB, {faces} faces): add-on {total:.2f} s (binding's "
+            f"import {chain.seconds:.2f} s, meshes {meshes.seconds:.2f} s, rest "
+            f"{total - chain.seconds - meshes.seconds:.2f} s), host importer {host:.2f} s, "
+            f"add-on / host {total / host:.2f}")
 
 
 def main():
