@@ -170,6 +170,82 @@ QUILL_API void Set1UV凸(Mesh* mesh, bool split, int32_t index);
  * leaves the table empty. SetUV(mesh, NULL) writes it back exactly. */
 QUILL_API void GetUV(Mesh* mesh, bool triangles);
 
+/* ---- Shell --------------------------------------------------------------------------------
+ * Windows desktop services for the add-on: a window of its own, window classes, the file and
+ * folder pickers, deleting to the recycle bin, opening with the shell, the error box on demand.
+ * Texts are narrow texts in the ANSI code page (UTF-8 on Linux). The pickers are modal and run
+ * their own message loop inside the call; a window procedure is called on the calling thread.
+ *
+ * On Linux there are no windows: the window exports print a console line and return 0 (the
+ * window slot set to NULL). The pickers use zenity when it is on PATH (else a console line and
+ * the cancelled result), deleting to the bin is the freedesktop trash (`gio trash`, never a
+ * permanent delete instead), opening starts xdg-open (else `gio open`) without waiting for it,
+ * returning 33 when started, 2 for a missing path and 31 when no opener exists. Tools are found
+ * through PATH and given paths as arguments, never through a shell. */
+
+/* A window procedure (WNDPROC). */
+typedef intptr_t (*QuillWindowProcedure)(void* window, uint32_t message, uintptr_t wparam,
+                                         intptr_t lparam);
+
+/* Registers the class "MyWind" (gray background, cross cursor) with `procedure`, then creates a
+ * WS_OVERLAPPEDWINDOW window of it titled `title`, `width` x `height`, at (200, 200) or, when
+ * `position` (two ints, may be NULL) is given, at (x - 110, y - 120); shows and updates it.
+ * `*instance` NULL receives the process's module handle; `instance` NULL uses it without writing.
+ * `*window` receives the window (NULL on failure); `window` may be NULL. When "MyWind" is already
+ * registered with another procedure and no window of it exists, it is registered again with
+ * `procedure`, so a reloaded add-on never gets its old, freed procedure. Returns UpdateWindow's
+ * BOOL (0 when no window was created). */
+QUILL_API int32_t 创建窗口(QuillWindowProcedure procedure, void** instance, void** window,
+                           const char* title, const int32_t* position, int32_t width,
+                           int32_t height);
+
+/* Registers the window class `class_name` (NULL: "MyWind") with `procedure`, black background,
+ * cross cursor, for `instance` (NULL: the process's module handle). Returns the class atom, 0 on
+ * failure (a name already registered gives 0). The atom fills the whole result register. */
+QUILL_API uint16_t 注册窗口(QuillWindowProcedure procedure, void* instance, const char* class_name);
+
+/* Registers the window class `class_name` with RegisterClassExA: `procedure`, icon and small icon
+ * loaded from `instance` (NULL: the module handle) by resource id, the menu as a resource id, the
+ * arrow cursor, the window colour as background. Ids are 16-bit: only the low 16 bits of each
+ * argument count (70000 is 4464). Returns the class atom, 0 on failure. */
+QUILL_API uint16_t 注册窗口ex(QuillWindowProcedure procedure, void* instance, const char* class_name,
+                              int32_t icon_id, int32_t menu_id, int32_t small_icon_id);
+
+/* Shows the open-file dialog (no owner window, starting in "C:\Program Files", path and file
+ * must exist) with the filter of `key`: "txt", "jpg" (JPG and PNG files), "png" or "c" (C and C++
+ * files), compared exactly; any other key or NULL shows every file. Writes the chosen path with
+ * its terminator to `output` (at least 260 bytes; NULL refused with a console line) and returns
+ * `output`; when nothing was chosen (cancel, or a path that does not fit) writes an empty text
+ * and returns NULL. */
+QUILL_API char* 选件(const char* key, char* output);
+
+/* Shows the folder browser, owned by the foreground window (which may be another program's),
+ * titled "选择目录", starting at "E:\". Writes the chosen folder's path with its terminator to
+ * `output` (at least 260 bytes; NULL refused with a console line) and returns its length; writes
+ * an empty text and returns 0 when none was chosen. */
+QUILL_API int32_t 选夹(char* output);
+
+/* Deletes the file or folder `path` without asking and without error dialogs: to the recycle bin
+ * when `permanent` is 0, else for good. Items the recycle bin cannot take (too large, on a network
+ * or removable drive) are deleted for good by the shell, without a prompt. Prints "pszPath= ...".
+ * Returns SHFileOperationA's result, 0 on success; without calling the shell, 87 for a NULL path
+ * and 206 for a path longer than 258 bytes (it would not fit the 260-byte list). */
+QUILL_API int32_t 删到回收(const char* path, int32_t permanent);
+
+/* Opens the folder (or file) `path` with the shell's "open" verb, shown. "Open" runs programs:
+ * an executable or script path is started. Prints the path. Returns ShellExecuteA's result:
+ * above 32 when opened, 32 or less on failure (2 for a NULL path). */
+QUILL_API intptr_t 开1夹(const char* path);
+
+/* Opens the web address or document `path` with the shell's "open" verb, shown normally. "Open"
+ * runs programs: an executable or script path is started. A failure (32 or less) is a console
+ * line with the result; the process goes on. */
+QUILL_API void 开1网页(const char* path);
+
+/* When `show` is set, shows the library's modal error box with `text` (NULL: empty); returns
+ * once it is dismissed. Otherwise does nothing. */
+QUILL_API void REPORT(const char* text, bool show);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,7 +11,8 @@ exactly: truth values are one-byte bools (BOOL, never an int), `float` is FLOAT 
 DOUBLE (ctypes converts a Python float to either, so a wrong width would pass silently and hand
 the library garbage), integers are 32-bit unless the header says otherwise.
 """
-from ctypes import POINTER, c_bool, c_char_p, c_double, c_float, c_int32, c_void_p
+from ctypes import CFUNCTYPE, POINTER, c_bool, c_char_p, c_double, c_float, c_int32, c_size_t
+from ctypes import c_ssize_t, c_uint16, c_uint32, c_void_p
 from typing import NamedTuple, Optional, Sequence
 
 # Host data travels as addresses: the as_pointer() values of Blender's data, or None for NULL.
@@ -22,6 +23,12 @@ FLOAT = c_float          # 32-bit
 DOUBLE = c_double        # 64-bit
 TEXT = c_char_p          # a narrow string (paths in the ANSI code page), or a caller-owned buffer
 INT_OUT = POINTER(c_int32)  # a caller-owned int32 (or array of them) the library writes
+INTPTR = c_ssize_t       # intptr_t
+ATOM = c_uint16          # a window class atom
+HANDLE_SLOT = POINTER(c_void_p)  # a caller-owned handle the library reads and writes
+# A window procedure (WNDPROC): window, message, wparam, lparam; returns the LRESULT. Keep the
+# callback object alive for as long as a window or class of it exists.
+WINDOW_PROCEDURE = CFUNCTYPE(c_ssize_t, c_void_p, c_uint32, c_size_t, c_ssize_t)
 
 
 class Export(NamedTuple):
@@ -54,4 +61,14 @@ EXPORTS = (
     Export("SetUV", None, (ADDRESS, ADDRESS), "Writes a mesh's mloopuv from a table or the current one."),
     Export("Set1UV凸", None, (ADDRESS, BOOL, INT), "Writes the imported texture coordinates (step 5)."),
     Export("GetUV", None, (ADDRESS, BOOL), "Reads a mesh's mloopuv into the current table."),
+    # Shell (Windows desktop services; on Linux the freedesktop tools, no windows)
+    Export("创建窗口", INT, (WINDOW_PROCEDURE, HANDLE_SLOT, HANDLE_SLOT, TEXT, INT_OUT, INT, INT), "Registers \"MyWind\", creates, shows and updates a window."),
+    Export("注册窗口", ATOM, (WINDOW_PROCEDURE, ADDRESS, TEXT), "Registers a window class (NULL name: \"MyWind\"); its atom."),
+    Export("注册窗口ex", ATOM, (WINDOW_PROCEDURE, ADDRESS, TEXT, INT, INT, INT), "Registers a class with icons and a menu; its atom."),
+    Export("选件", TEXT, (TEXT, TEXT), "Open-file dialog; the 260-byte output, or None."),
+    Export("选夹", INT, (TEXT,), "Folder browser; the path's length in the output, or 0."),
+    Export("删到回收", INT, (TEXT, INT), "Deletes to the recycle bin (0) or for good; 0 on success."),
+    Export("开1夹", INTPTR, (TEXT,), "Opens a folder or file with the shell; above 32 on success."),
+    Export("开1网页", None, (TEXT,), "Opens a web address or document; a failure is a console line."),
+    Export("REPORT", None, (TEXT, BOOL), "Shows the library's error box with a text when asked."),
 )

@@ -22,7 +22,7 @@ import sys
 import tempfile
 import unittest
 from ctypes import POINTER, c_bool, c_char_p, c_double, c_float, c_int8, c_int16, c_int32
-from ctypes import c_int64, c_uint8, c_uint16, c_uint32, c_uint64, c_void_p
+from ctypes import c_int64, c_ssize_t, c_uint8, c_uint16, c_uint32, c_uint64, c_void_p
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, os.pardir, os.pardir))
@@ -60,6 +60,8 @@ C_TYPES = {
     "void*": c_void_p, "const void*": c_void_p,
     "bool*": POINTER(c_bool), "int32_t*": POINTER(c_int32), "float*": POINTER(c_float),
     "const float*": POINTER(c_float), "double*": POINTER(c_double),
+    "const int32_t*": POINTER(c_int32), "void**": POINTER(c_void_p),
+    "intptr_t": c_ssize_t, "QuillWindowProcedure": quill64.exports.WINDOW_PROCEDURE,
 }
 
 
