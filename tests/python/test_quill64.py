@@ -712,6 +712,55 @@ class BindingImport(FreshLibrary):
             quill64.Library("libc.so.6")
         self.assertIn("'SetMain'", str(raised.exception))
 
+
+class ShellExports(FreshLibrary):
+    """The shell exports on Linux, called the way the add-on calls them (nothing is opened)."""
+
+    def setUp(self):
+        super().setUp()
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        saved_path = os.environ.get("PATH", "")
+        self.addCleanup(os.environ.__setitem__, "PATH", saved_path)
+        os.environ["PATH"] = os.path.join(self.folder, "no_tools")  # no zenity, gio or opener
+
+    def test_permanent_delete_and_refusals(self):
+        path = os.path.join(self.folder, "file.txt")
+        with open(path, "w") as file:
+            file.write("x")
+        with CapturedStdout() as captured:
+            self.assertEqual(call(self.lib, "删到回收", os.fsencode(path), 1), 0)
+            self.assertEqual(call(self.lib, "删到回收", None, 1), 87)
+            self.assertEqual(call(self.lib, "删到回收", b"a" * 259, 1), 206)
+        self.assertFalse(os.path.exists(path))
+        self.assertIn(b"pszPath= " + os.fsencode(path) + b"\n", captured.bytes)
+
+    def test_window_exports_return_nothing_on_linux(self):
+        procedure = quill64.exports.WINDOW_PROCEDURE(lambda window, message, wparam, lparam: 0)
+        window = c_void_p(1)
+        with CapturedStdout() as captured:
+            self.assertEqual(call(self.lib, "创建窗口", procedure, None, ctypes.byref(window),
+                                  b"title", None, 100, 100), 0)
+            self.assertEqual(call(self.lib, "注册窗口", procedure, None, None), 0)
+            self.assertEqual(call(self.lib, "注册窗口ex", procedure, None, b"C", 1, 2, 3), 0)
+        self.assertIsNone(window.value)
+        self.assertEqual(captured.bytes.count("no windows on this desktop".encode()), 3)
+
+    def test_pickers_without_zenity_give_the_cancel(self):
+        output = ctypes.create_string_buffer(b"earlier", 260)
+        with CapturedStdout() as captured:
+            self.assertIsNone(call(self.lib, "选件", b"txt", output))
+            self.assertEqual(call(self.lib, "选夹", output), 0)
+        self.assertEqual(output.value, b"")
+        self.assertIn("zenity not on PATH".encode(), captured.bytes)
+
+    def test_open_without_an_opener(self):
+        with CapturedStdout():
+            self.assertEqual(call(self.lib, "开1夹", os.fsencode(self.folder)), 31)
+            self.assertEqual(call(self.lib, "开1夹", None), 2)
+            call(self.lib, "开1网页", b"https://example.org/")
+            call(self.lib, "REPORT", b"text", False)
+
 if __name__ == "__main__":
     arguments = sys.argv[1:]
     if arguments and not arguments[0].startswith("-"):
