@@ -87,12 +87,36 @@ int wait_for(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Starts `argv[0]` (searched on PATH) with `argv` and waits for it.
+// The absolute path of the executable `name` found through PATH, or empty. Only absolute
+// folders count: an empty or relative entry would run a file of the current folder.
+std::string find_on_path(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (folder.empty() || folder[0] != '/') continue;
+    const std::string candidate = folder + "/" + name;
+    std::error_code error;
+    if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate, error)) {
+      return candidate;
+    }
+  }
+  return {};
+}
+
+// Starts the tool `arguments[0]`, found through PATH, with `arguments` and waits for it.
 Run run(const std::vector<std::string>& arguments, Output output) {
+  Run result;
+  const std::string tool = find_on_path(arguments[0].c_str());
+  if (tool.empty()) {
+    result.spawn_error = ENOENT;
+    return result;
+  }
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  Run result;
   int pipe_ends[2] = {-1, -1};
   if (output == Output::capture && pipe2(pipe_ends, O_CLOEXEC) != 0) {
     result.spawn_error = errno;
@@ -104,7 +128,7 @@ Run run(const std::vector<std::string>& arguments, Output output) {
   if (!plan_streams(actions, output, pipe_ends[1])) {
     result.spawn_error = ENOMEM;
   } else {
-    result.spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    result.spawn_error = posix_spawnp(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
   }
   posix_spawn_file_actions_destroy(&actions);
   if (pipe_ends[1] >= 0) close(pipe_ends[1]);
@@ -112,21 +136,6 @@ Run run(const std::vector<std::string>& arguments, Output output) {
   if (pipe_ends[0] >= 0) close(pipe_ends[0]);
   if (result.spawn_error == 0) result.status = wait_for(child);
   return result;
-}
-
-// The absolute path of the executable `name` found through PATH, or empty.
-std::string find_on_path(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path != nullptr ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    std::string folder(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (folder.empty() || folder[0] != '/') continue;  // never the current folder
-    std::string candidate = folder + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return candidate;
-  }
-  return {};
 }
 
 // ---- Paths ------------------------------------------------------------------------------------

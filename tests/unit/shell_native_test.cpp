@@ -184,6 +184,15 @@ TEST_F(LinuxShell, TrashWithoutGioNeverDeletesForGood) {
                              "\n★★ 删到回收: gio not on PATH\n");
 }
 
+TEST_F(LinuxShell, ToolsInTheCurrentFolderAreNeverRun) {
+  add_tool(temp.path(), "gio");  // the current folder, named by relative and empty PATH entries
+  write_file(temp / "kept", "x");
+  ScopedVariable path("PATH", ".::bin");
+  EXPECT_EQ(删到回收("kept", 0), 120);
+  EXPECT_TRUE(fs::exists(temp / "kept"));
+  EXPECT_FALSE(fs::exists(temp / "record"));
+}
+
 TEST_F(LinuxShell, PermanentDeleteRemovesLinksNeverWhatTheyPointTo) {
   fs::create_directories(temp / "outside");
   write_file(temp / "outside" / "keep", "x");

@@ -26,10 +26,13 @@ SYSTEM_DLLS = {
 }
 
 # Fixed texts of the library (plain literals in its sources): the bare boxes of the conversion
-# limits. The DLL must hold them as GBK and never as UTF-8.
+# limits, the folder browser's title and an open-file filter. The DLL must hold them as GBK and
+# never as UTF-8.
 FIXED_TEXTS = [
     "!!!★ unicodeLen>511",
     "!!!★ s巜wcharU 511 ＜ len",
+    "选择目录",
+    "txt文件(*TXT)\0*.txt\0\0",
 ]
 
 
