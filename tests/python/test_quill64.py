@@ -761,6 +761,7 @@ class ShellExports(FreshLibrary):
             call(self.lib, "开1网页", b"https://example.org/")
             call(self.lib, "REPORT", b"text", False)
 
+
 if __name__ == "__main__":
     arguments = sys.argv[1:]
     if arguments and not arguments[0].startswith("-"):
