@@ -178,10 +178,13 @@ QUILL_API void GetUV(Mesh* mesh, bool triangles);
  *
  * On Linux there are no windows: the window exports print a console line and return 0 (the
  * window slot set to NULL). The pickers use zenity when it is on PATH (else a console line and
- * the cancelled result), deleting to the bin is the freedesktop trash (`gio trash`, never a
- * permanent delete instead), opening starts xdg-open (else `gio open`) without waiting for it,
+ * the cancelled result). Deleting to the bin is the freedesktop trash (`gio trash`; without gio
+ * a console line and 120, never a permanent delete instead); a permanent delete removes links,
+ * never what they point to; an empty path, ".", ".." or the root gives 87 and a missing path 2
+ * before anything runs. Opening starts xdg-open (else `gio open`) without waiting for it,
  * returning 33 when started, 2 for a missing path and 31 when no opener exists. Tools are found
- * through PATH and given paths as arguments, never through a shell. */
+ * through the absolute folders of PATH and get paths as absolute arguments, never through a
+ * shell; relative paths are taken from the current folder. */
 
 /* A window procedure (WNDPROC). */
 typedef intptr_t (*QuillWindowProcedure)(void* window, uint32_t message, uintptr_t wparam,
@@ -211,16 +214,19 @@ QUILL_API uint16_t 注册窗口(QuillWindowProcedure procedure, void* instance, 
 QUILL_API uint16_t 注册窗口ex(QuillWindowProcedure procedure, void* instance, const char* class_name,
                               int32_t icon_id, int32_t menu_id, int32_t small_icon_id);
 
-/* Shows the open-file dialog (no owner window, starting in "C:\Program Files", path and file
- * must exist) with the filter of `key`: "txt", "jpg" (JPG and PNG files), "png" or "c" (C and C++
- * files), compared exactly; any other key or NULL shows every file. Writes the chosen path with
+/* Shows the open-file dialog (starting in "C:\Program Files", path and file must exist) with the
+ * filter of `key`: "txt", "jpg" (JPG and PNG files), "png" or "c" (C and C++ files), compared
+ * exactly; any other key or NULL shows every file. The "c" patterns are "*.c;*.cpp" followed by
+ * two blanks, as the dialog is given them: a dialog that keeps the blanks lists no .cpp files.
+ * The dialog has no owner window, so it may open behind Blender's. Writes the chosen path with
  * its terminator to `output` (at least 260 bytes; NULL refused with a console line) and returns
  * `output`; when nothing was chosen (cancel, or a path that does not fit) writes an empty text
  * and returns NULL. */
 QUILL_API char* 选件(const char* key, char* output);
 
-/* Shows the folder browser, owned by the foreground window (which may be another program's),
- * titled "选择目录", starting at "E:\". Writes the chosen folder's path with its terminator to
+/* Shows the folder browser, owned by the foreground window (which may be another program's
+ * window), titled "选择目录", starting at "E:\"; initialises COM for the calling thread when the
+ * thread has not (and leaves it as it was). Writes the chosen folder's path with its terminator to
  * `output` (at least 260 bytes; NULL refused with a console line) and returns its length; writes
  * an empty text and returns 0 when none was chosen. */
 QUILL_API int32_t 选夹(char* output);

@@ -246,7 +246,7 @@ std::vector<std::string> zenity_filters(const char* filter, std::size_t bytes) {
 
 // Runs a zenity picker; the chosen path, or empty for a cancel or a path of `capacity` bytes or
 // more (a cut path would name another item).
-Reply<std::string> pick(std::vector<std::string> command, int capacity) {
+Reply<std::string> pick(const std::vector<std::string>& command, int capacity) {
   const Run picker = run(command, Output::capture);
   if (picker.spawn_error == ENOENT) return {{}, "zenity"};
   std::string path = picker.output;
@@ -304,8 +304,10 @@ class LinuxShell final : public Shell {
     if (operation.function != delete_function) return {code_not_implemented};
     const bool to_trash = (operation.flags & allow_undo) != 0;
     const char* item = operation.source;
-    const char* end = operation.source + operation.source_bytes;
-    if (item == nullptr || item >= end || *item == '\0') return {code_invalid_parameter};
+    if (item == nullptr || operation.source_bytes == 0 || *item == '\0') {
+      return {code_invalid_parameter};
+    }
+    const char* const end = item + operation.source_bytes;
     for (; item < end && *item != '\0'; item += std::strlen(item) + 1) {
       const Reply<int> result = delete_one(item, to_trash);
       if (result.value != 0) return result;
