@@ -357,6 +357,27 @@ TEST_F(WindowsShell, DeletesForGoodAndToTheBin) {
   EXPECT_NE(删到回收((temp / "missing.txt").string().c_str(), 1), 0);
 }
 
+// Wine keeps the recycle bin in the desktop's trash, which the suite's Wine root has (its HOME,
+// under the root named in QUILL_WINE_ROOT): the item is found there, not deleted.
+TEST_F(WindowsShell, TheBinIsTheDesktopsTrash) {
+  const char* root = std::getenv("QUILL_WINE_ROOT");
+  if (root == nullptr || root[0] != '/') GTEST_SKIP() << "no Wine root named";
+  std::string trash_text = std::string("Z:") + root + "/home/.local/share/Trash";
+  for (char& c : trash_text) {
+    if (c == '/') c = '\\';
+  }
+  const fs::path trash(trash_text);
+  if (!fs::is_directory(trash / "files")) GTEST_SKIP() << "a Wine root made without a trash";
+  const std::string name = temp.path().filename().string() + ".txt";
+  write_file(temp / name, "x");
+  EXPECT_EQ(删到回收((temp / name).string().c_str(), 0), 0);
+  EXPECT_FALSE(fs::exists(temp / name));
+  EXPECT_TRUE(fs::exists(trash / "files" / name));
+  std::error_code ignored;
+  fs::remove(trash / "files" / name, ignored);
+  fs::remove(trash / "info" / (name + ".trashinfo"), ignored);
+}
+
 TEST_F(WindowsShell, OpeningAMissingPathIsAFailureAndALine) {
   const std::string missing = (temp / "missing.txt").string();
   EXPECT_LE(开1夹(missing.c_str()), 32);
