@@ -47,6 +47,22 @@ void register_current(const WindowClass& c) {
   if (shell.unregister_class(c.class_name, c.instance)) shell.register_class(c);
 }
 
+// A window of the library's class at (200, 200), or 110 left of and 120 above `position`.
+platform::WindowRequest library_window(const char* title, const std::int32_t* position, int width,
+                                       int height, void* instance) {
+  platform::WindowRequest request;
+  request.class_name = library_class;
+  request.title = title;
+  request.style = overlapped_window;
+  // Coordinates wrap as the system's 32-bit arithmetic would: no overflow for any position.
+  request.x = position != nullptr ? static_cast<int>(std::int64_t{position[0]} - 110) : 200;
+  request.y = position != nullptr ? static_cast<int>(std::int64_t{position[1]} - 120) : 200;
+  request.width = width;
+  request.height = height;
+  request.instance = instance;
+  return request;
+}
+
 }  // namespace
 
 int create_window(WindowProcedure procedure, void** instance, void** window, const char* title,
@@ -57,21 +73,11 @@ int create_window(WindowProcedure procedure, void** instance, void** window, con
     report_no_windows(u8"创建窗口");
     return 0;
   }
-  void* const own_instance =
-      instance_or_module(instance != nullptr ? *instance : nullptr);
+  void* const own_instance = instance_or_module(instance != nullptr ? *instance : nullptr);
   if (instance != nullptr) *instance = own_instance;
   register_current(plain_class(procedure, own_instance, library_class, gray_brush));
-  platform::WindowRequest request;
-  request.class_name = library_class;
-  request.title = title;
-  request.style = overlapped_window;
-  // Coordinates wrap as the system's 32-bit arithmetic would: no overflow for any position.
-  request.x = position != nullptr ? static_cast<int>(std::int64_t{position[0]} - 110) : 200;
-  request.y = position != nullptr ? static_cast<int>(std::int64_t{position[1]} - 120) : 200;
-  request.width = width;
-  request.height = height;
-  request.instance = own_instance;
-  void* const created = shell.create_window(request);
+  void* const created =
+      shell.create_window(library_window(title, position, width, height, own_instance));
   if (window != nullptr) *window = created;
   shell.show_window(created, show_normal);
   return shell.update_window(created);
