@@ -33,6 +33,10 @@ extern "C" {
 typedef struct bContext bContext;
 typedef struct Object Object;
 typedef struct Mesh Mesh;
+typedef struct ARegion ARegion;
+typedef struct RegionView3D RegionView3D;
+typedef struct bPoseChannel bPoseChannel;
+typedef struct Bone Bone;
 
 /* ---- Records that cross the boundary ----------------------------------------------------------
  * Besides host addresses and plain values, data crosses in two records of fixed layout. */
@@ -169,6 +173,167 @@ QUILL_API void Set1UV凸(Mesh* mesh, bool split, int32_t index);
  * fan triangle when `triangles` (corners 0, c-1, c). A null mesh or one without a texture layer
  * leaves the table empty. SetUV(mesh, NULL) writes it back exactly. */
 QUILL_API void GetUV(Mesh* mesh, bool triangles);
+
+/* ---- Mesh queries: arrays -----------------------------------------------------------------
+ * Coordinate arrays are caller-owned packed float triples (x, y, z; 12 bytes per entry). Every
+ * query works on the object's active coordinates: the active shape key's (block shapenr - 1 of the
+ * mesh's key) when the mesh has shape keys and that block exists, else the vertices' own; vertices
+ * beyond a shorter block are read from the vertices and never written. A null object, an object
+ * that is not a mesh object or one without mesh data writes nothing. Size arrays with iVertNum凸
+ * (totvert), iPolyNum凸 (totpoly) or i三角面数 (fan triangles) and leave the mesh unchanged until
+ * the query has run. The queries keep their own tables: they may run at any point of an import. */
+
+/* Copies totvert triples from `source` into the active coordinates. No normals are recomputed. */
+QUILL_API void Lf3_oCo(const float* source, Object* object);
+
+/* The same for the first min(count, totvert) triples; a count of 0 or less writes nothing. */
+QUILL_API void Lf3_oCoSafe(const float* source, int32_t count, Object* object);
+
+/* Writes totvert triples into `destination`: the active coordinates, times obmat when `world`. */
+QUILL_API void mv_Lf3(Object* object, bool world, float* destination);
+
+/* Writes totpoly polygon centres (the mean of each polygon's corners; a polygon without corners
+ * gives the origin) into `destination`, times obmat when `world`. `rebuild_loops` has no effect. */
+QUILL_API void mp_Lf3(Object* object, float* destination, bool world, bool rebuild_loops);
+
+/* World-space centres written through a caller table of pointers, each to 3 floats: one per
+ * polygon (totpoly pointers), or with `triangles` one per fan triangle (corner 0, j - 1, j for
+ * every corner j >= 2: i三角面数 pointers). Null entries of the table are skipped. */
+QUILL_API void mp_Ψ2f(Object* object, bool triangles, float** destinations);
+
+/* Prints the 3 * totelem floats of key block `key_index` of the object's key ("C__kb->data=%f"
+ * lines); -2 is the reference key. Lookup failures print their own messages (a null object shows
+ * an error box); a block without data prints nothing more. */
+QUILL_API void PTSKco(Object* object, int32_t key_index);
+
+/* ---- Mesh queries: faces ------------------------------------------------------------------ */
+
+/* For every face, its centre and unit normal, 3 floats each, into `centres` and `normals` (either
+ * may be null). Faces are polygons (totpoly entries: size by iPolyNum凸) or, with `triangles`, fan
+ * triangles (size by i三角面数); in object space, or in world space with `world` (the corners are
+ * transformed, so a mirroring obmat turns normals inwards). A polygon's normal comes from its
+ * first four corners; a degenerate face has the normal (0, 0, 0), a polygon of fewer than three
+ * corners repeats the previous face's normal. `unused` is not read. */
+QUILL_API void ΔΔΔ收集面丅丄(Object* object, bool triangles, bool world, int32_t unused,
+                              float* centres, float* normals);
+
+/* ---- View conversions ----------------------------------------------------------------------
+ * Region pixels count from the lower left corner of the 3D viewport's main region. The two exports
+ * that take a context and read the cached region need a region search first (SetMain, b凷rv3d,
+ * iDiffMain or iDiffScene) and use that region only while it belongs to the context's screen. The
+ * mouse is the last event of the context's window. Without a usable region, view or window they
+ * write nothing (region_2d_to_vector_3d writes (0, 0, 0)). A singular view matrix is used as it
+ * is, giving meaningless but finite results. */
+
+/* The world location under the mouse at the depth of `depth` (3 floats): in perspective where the
+ * ray meets the plane through `depth` facing the viewer (`depth` itself for a ray parallel to that
+ * plane), in orthographic the ray's point nearest `depth`. Optional outputs: `location` (3 floats),
+ * `view_up` (3 floats: the view's up axis in world space), `mouse` (2 ints: the region pixels
+ * used). */
+QUILL_API void region_2d_to_location_3d(bContext* context, const float* depth, float* location,
+                                        float* view_up, int32_t* mouse);
+
+/* The unit direction (3 floats, optional) of the view ray under the mouse, for the context's own
+ * region: the window region of a 3D viewport with view data, else (0, 0, 0). */
+QUILL_API void region_2d_to_vector_3d(bContext* context, float* direction);
+
+/* The origin (3 floats) of the view ray under `mouse` (2 ints of region pixels, or NULL for the
+ * window's mouse) and the inverse of the view matrix (16 floats, optional). Perspective: the eye.
+ * Orthographic: the middle depth of the view volume, moved `clamp` towards the viewer (away when
+ * negative), at most to the clipping plane; a camera view is not moved. Without `origin` nothing
+ * is written at all. */
+QUILL_API void Δ鼠镜位(bContext* context, const int32_t* mouse, float* origin, float* view_inverse,
+                      float clamp);
+
+/* The region pixel position (2 floats) of the world point `point` (3 floats) through the view's
+ * persmat, for `region` of that view. A point on or behind the eye plane has no position:
+ * `position` is left as the caller set it. */
+QUILL_API void location_3d_to_region_2d凸(ARegion* region, RegionView3D* view, const float* point,
+                                          float* position);
+
+/* ---- Pose bones and roll ---------------------------------------------------------------------
+ * Channels are the add-on's pose channels; the exports work on their bones' rest data, which the
+ * host is not told about (refresh the armature afterwards). 3x3 matrices are 9 floats, axis by
+ * axis. Degenerate chains print "!!! 两向量成一直线 Z" and leave every bone unchanged. Passing one
+ * channel twice is the caller's error (a zero-length bone results). Null channels do nothing. */
+
+/* Gives the bone a frame level with the world: bone_mat axes (0, -1, 0), the horizontal part of
+ * tail - head (normalised) and their normal. */
+QUILL_API void Δ一pb骨对齐世界(bPoseChannel* channel);
+
+/* Moves the joint of a two-bone chain (a's arm_tail and b's arm_head) into the vertical plane
+ * through a's head and b's tail. A chain whose ends are level or one above the other is
+ * degenerate. `unused3` and `unused4` are not read. */
+QUILL_API void Δ二pb骨对齐地面(bPoseChannel* a, bPoseChannel* b, void* unused3, void* unused4);
+
+/* Projects b's head and tail into the plane through a's head, b's middle and c's tail and
+ * reconnects a's tail and c's head to them; `head` and `tail` (3 floats each, optional) receive b's
+ * new head and tail (its unchanged ones for a straight chain). `unused1`, `unused2` are not read. */
+QUILL_API void Δ三pb骨对齐(void* unused1, void* unused2, bPoseChannel* a, bPoseChannel* b,
+                          bPoseChannel* c, float* head, float* tail);
+
+/* The roll (radians) of a 3x3 bone matrix about its axis 1, against the rest frame of that axis:
+ * returned and stored into `roll` (required by the add-on; skipped when NULL). `axis` (3 floats,
+ * optional) receives axis 1 unnormalised. A zero axis 1 has roll 0. */
+QUILL_API float f33_axis丶roll(const float* matrix, float* axis, float* roll);
+
+/* The same as f33_axis丶roll. */
+QUILL_API float mat3_to_vec_roll_EXP(const float* matrix, float* axis, float* roll);
+
+/* The roll of the channel's bone's bone_mat; 0 without a bone. */
+QUILL_API float fΔ计算pb骨roll(bPoseChannel* channel);
+
+/* The roll of `matrix` (9 floats), stored into `bone`'s roll (a Bone, not a channel) and returned. */
+QUILL_API float Δ应用pb骨roll(const float* matrix, Bone* bone);
+
+/* Copies the channel's bone's bone_mat (9 floats, storage order) into `out`. */
+QUILL_API void Δ得pb骨bone_mat(bPoseChannel* channel, float* out);
+
+/* Places marker objects from a pose channel and prints "bpc＝NAME" (the channel's name, UTF-8):
+ * o3 takes pose_mat's location and rotation (loc, quat), o4's obmat chan_mat, o5's obmat the
+ * bone's arm_mat, o1 the arm_mat's location, o2 pose_head. Null markers are skipped; a null
+ * channel does nothing. `unused3` and `unused7` are not read. */
+QUILL_API void ΔΔ骨骼三物体3(Object* o1, Object* o2, void* unused3, Object* o3, Object* o4,
+                           Object* o5, void* unused7, bPoseChannel* channel);
+
+/* Normalises the quaternion `q` (4 floats, w first) in place and returns its former length; a
+ * zero quaternion becomes (0, 1, 0, 0) and 0 is returned. */
+QUILL_API float 工_q(float* q);
+
+/* ---- Matrices and dumps ----------------------------------------------------------------------
+ * Matrices are 16 floats, axis by axis (translation last). The dumps print to standard output. */
+
+/* Replaces the object's obmat by its inverse; a singular obmat stays unchanged. */
+QUILL_API void Δ逆矩阵(Object* object);
+
+/* Inverts `source` into `destination` (16 floats each; they may be the same array). Returns 1
+ * when inverted, 0 for a singular matrix (`destination` then holds partly eliminated values). */
+QUILL_API int32_t ΔΔ反转f44一为f44二(const float* source, float* destination);
+
+/* Copies the obmat of the object whose address `*slot` holds into `destination` (16 floats);
+ * nothing for a null slot or object. */
+QUILL_API void o_f16(Object** slot, float* destination);
+
+/* Prints obmat, imat and a freshly computed inverse of obmat (partly eliminated when singular),
+ * each under a line with the object's full ID name, then a line of dashes. */
+QUILL_API void PT物f44(Object* object);
+
+/* Prints the object's loc and the four axes of obmat, then a line of dashes. */
+QUILL_API void ΔPT物体(Object* object);
+
+/* Prints axis 0 of the channel's pose_mat, its pose_head and its pose_tail. */
+QUILL_API void ΔPTbpc(bPoseChannel* channel);
+
+/* Prints the mesh's totvert and totselect, then its first vertex, its second edge and its first
+ * polygon, each only when the mesh has it. */
+QUILL_API void PT多边形(Object* object);
+
+/* Prints every vertex's flag byte and x coordinate and sets the flag to 1 (selected, not hidden),
+ * then a line of dashes. Changes the mesh. */
+QUILL_API void PT另物名(Object* object);
+
+/* Prints "物体三%f" with `number` (declare it c_double). `unused` is not read. */
+QUILL_API void ΔΔ物体三(void* unused, double number);
 
 /* ---- Shell --------------------------------------------------------------------------------
  * Windows desktop services for the add-on: a window of its own, window classes, the file and

@@ -29,6 +29,10 @@ HANDLE_SLOT = POINTER(c_void_p)  # a caller-owned handle the library reads and w
 # A window procedure (WNDPROC): window, message, wparam, lparam; returns the LRESULT. Keep the
 # callback object alive for as long as a window or class of it exists.
 WINDOW_PROCEDURE = CFUNCTYPE(c_ssize_t, c_void_p, c_uint32, c_size_t, c_ssize_t)
+INTS = POINTER(c_int32)     # a caller-owned int32 array the library reads (or NULL)
+FLOATS = POINTER(c_float)   # a caller-owned float array the library reads or writes (or NULL)
+FLOAT_TABLE = POINTER(POINTER(c_float))  # an array of pointers, each to 3 caller-owned floats
+ADDRESS_SLOT = POINTER(c_void_p)  # a variable holding a host address
 
 
 class Export(NamedTuple):
@@ -61,6 +65,41 @@ EXPORTS = (
     Export("SetUV", None, (ADDRESS, ADDRESS), "Writes a mesh's mloopuv from a table or the current one."),
     Export("Set1UV凸", None, (ADDRESS, BOOL, INT), "Writes the imported texture coordinates (step 5)."),
     Export("GetUV", None, (ADDRESS, BOOL), "Reads a mesh's mloopuv into the current table."),
+    # Mesh queries: arrays (packed float triples; size by iVertNum凸, iPolyNum凸 or i三角面数)
+    Export("Lf3_oCo", None, (FLOATS, ADDRESS), "Copies totvert triples into the active coordinates."),
+    Export("Lf3_oCoSafe", None, (FLOATS, INT, ADDRESS), "The same for min(count, totvert) triples."),
+    Export("mv_Lf3", None, (ADDRESS, BOOL, FLOATS), "The active coordinates out (times obmat when world)."),
+    Export("mp_Lf3", None, (ADDRESS, FLOATS, BOOL, BOOL), "Polygon centres out (times obmat when world)."),
+    Export("mp_Ψ2f", None, (ADDRESS, BOOL, FLOAT_TABLE), "World centres of polygons or fan triangles through a pointer table."),
+    Export("PTSKco", None, (ADDRESS, INT), "Prints the floats of one shape-key block."),
+    # Mesh queries: faces
+    Export("ΔΔΔ收集面丅丄", None, (ADDRESS, BOOL, BOOL, INT, FLOATS, FLOATS), "Centres and unit normals of polygons or fan triangles."),
+    # View conversions: run a region search first
+    Export("region_2d_to_location_3d", None, (ADDRESS, FLOATS, FLOATS, FLOATS, INT_OUT), "World point under the mouse at a depth; view up; mouse."),
+    Export("region_2d_to_vector_3d", None, (ADDRESS, FLOATS), "Unit view-ray direction under the mouse, or zero."),
+    Export("Δ鼠镜位", None, (ADDRESS, INTS, FLOATS, FLOATS, FLOAT), "View-ray origin under a mouse (float clamp) and the inverse view."),
+    Export("location_3d_to_region_2d凸", None, (ADDRESS, ADDRESS, FLOATS, FLOATS), "Region pixel position of a world point."),
+    # Pose bones and roll (the roll and quaternion results are FLOAT)
+    Export("Δ一pb骨对齐世界", None, (ADDRESS,), "Gives a bone a frame level with the world."),
+    Export("Δ二pb骨对齐地面", None, (ADDRESS, ADDRESS, ADDRESS, ADDRESS), "Moves a two-bone joint into the vertical plane of its ends."),
+    Export("Δ三pb骨对齐", None, (ADDRESS, ADDRESS, ADDRESS, ADDRESS, ADDRESS, FLOATS, FLOATS), "Moves a middle bone into the plane of its chain."),
+    Export("f33_axis丶roll", FLOAT, (FLOATS, FLOATS, FLOATS), "Axis 1 and roll of a 3x3 bone matrix."),
+    Export("mat3_to_vec_roll_EXP", FLOAT, (FLOATS, FLOATS, FLOATS), "The same, returning the roll."),
+    Export("fΔ计算pb骨roll", FLOAT, (ADDRESS,), "Roll of a pose channel's bone_mat."),
+    Export("Δ应用pb骨roll", FLOAT, (FLOATS, ADDRESS), "Roll of a 3x3 matrix, stored into a Bone."),
+    Export("Δ得pb骨bone_mat", None, (ADDRESS, FLOATS), "Copies a channel's bone_mat (9 floats)."),
+    Export("ΔΔ骨骼三物体3", None, (ADDRESS,) * 8, "Places five marker objects from a pose channel."),
+    Export("工_q", FLOAT, (FLOATS,), "Normalises a quaternion in place; its former length."),
+    # Matrices and dumps (16 floats, axis by axis)
+    Export("Δ逆矩阵", None, (ADDRESS,), "Inverts an object's obmat in place."),
+    Export("ΔΔ反转f44一为f44二", INT, (FLOATS, FLOATS), "Inverts a 4x4 matrix into another (or itself): 1, or 0 singular."),
+    Export("o_f16", None, (ADDRESS_SLOT, FLOATS), "Copies the obmat of the object a slot holds."),
+    Export("PT物f44", None, (ADDRESS,), "Prints obmat, imat and a fresh inverse."),
+    Export("ΔPT物体", None, (ADDRESS,), "Prints an object's loc and obmat."),
+    Export("ΔPTbpc", None, (ADDRESS,), "Prints a pose channel's pose_mat axis 0, head and tail."),
+    Export("PT多边形", None, (ADDRESS,), "Prints a mesh's counts and first elements."),
+    Export("PT另物名", None, (ADDRESS,), "Prints every vertex flag and x, selecting every vertex."),
+    Export("ΔΔ物体三", None, (ADDRESS, DOUBLE), "Prints one number (a double)."),
     # Shell (Windows desktop services; on Linux the freedesktop tools, no windows)
     Export("创建窗口", INT, (WINDOW_PROCEDURE, HANDLE_SLOT, HANDLE_SLOT, TEXT, INT_OUT, INT, INT), "Registers \"MyWind\", creates, shows and updates a window."),
     Export("注册窗口", ATOM, (WINDOW_PROCEDURE, ADDRESS, TEXT), "Registers a window class (NULL name: \"MyWind\"); its atom."),

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_counts.h"
+#include "mesh/polygons.h"
 
 namespace quill::mesh {
 namespace {
@@ -29,9 +30,7 @@ int polygon_count(const host::Object* object) {
 int fan_triangle_count(const host::Object* object) {
   const host::Mesh* mesh = mesh_of(object);
   if (mesh == nullptr) return 0;
-  std::int64_t triangles = 0;
-  for (std::int32_t p = 0; p < mesh->totpoly; ++p) triangles += mesh->mpoly[p].totloop - 2;
-  return static_cast<int>(triangles);
+  return static_cast<int>(Polygons(*mesh).fan_total());
 }
 
 void merged_copy_counts(const host::Object* object, int copies, std::int32_t* r_verts,

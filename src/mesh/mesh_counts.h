@@ -13,7 +13,7 @@ namespace quill::mesh {
 int vertex_count(const host::Object* object);
 int polygon_count(const host::Object* object);
 
-// i三角面数: the sum over polygons of totloop - 2.
+// i三角面数: the sum over polygons of max(0, totloop - 2), the fan triangles the queries write.
 int fan_triangle_count(const host::Object* object);
 
 // Δ合并物体增加点数: (copies - 1) times each count, written where the pointer is not null; nothing

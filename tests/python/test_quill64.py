@@ -62,6 +62,7 @@ C_TYPES = {
     "const float*": POINTER(c_float), "double*": POINTER(c_double),
     "const int32_t*": POINTER(c_int32), "void**": POINTER(c_void_p),
     "intptr_t": c_ssize_t, "QuillWindowProcedure": quill64.exports.WINDOW_PROCEDURE,
+    "float**": POINTER(POINTER(c_float)), "Object**": POINTER(c_void_p),
 }
 
 
