@@ -2,6 +2,7 @@
 // VirtualProtect on Windows) and the builders of host records on top of them.
 #include "support/host_builder.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,65 @@ host::Key* HostBuilder::shape_keys(host::Mesh* m, int blocks) {
   return key;
 }
 
+host::KeyBlock* HostBuilder::key_block(host::Key* key, int totelem, bool with_data) {
+  host::KeyBlock* block = record<host::KeyBlock>();
+  block->totelem = totelem;
+  if (with_data) block->data = guarded_array<float>(static_cast<std::size_t>(totelem) * 3);
+  append(key->block, block);
+  if (key->refkey == nullptr) key->refkey = block;
+  return block;
+}
+
+host::Curve* HostBuilder::curve(const char* name) {
+  host::Curve* cu = record<host::Curve>();
+  set_id_name(cu->id, "CU", name);
+  own_id(cu->id);
+  cu->key = record<host::Key>();
+  set_id_name(cu->key->id, "KE", name);
+  own_id(cu->key->id);
+  return cu;
+}
+
+host::Mesh* HostBuilder::mesh_from(const char* name, const std::vector<Position>& positions,
+                                   const std::vector<std::vector<std::uint32_t>>& polygons) {
+  int loops = 0;
+  for (const auto& polygon : polygons) loops += static_cast<int>(polygon.size());
+  host::Mesh* m = mesh(name, static_cast<int>(positions.size()), 0,
+                       static_cast<int>(polygons.size()), loops, false);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    for (std::size_t k = 0; k < 3; ++k) m->mvert[i].co[k] = positions[i][k];
+  }
+  int loop = 0;
+  for (std::size_t p = 0; p < polygons.size(); ++p) {
+    m->mpoly[p].loopstart = loop;
+    m->mpoly[p].totloop = static_cast<int>(polygons[p].size());
+    for (std::uint32_t v : polygons[p]) m->mloop[loop++].v = v;
+  }
+  return m;
+}
+
+host::Mesh* HostBuilder::empty_mesh(const char* name) {
+  host::Mesh* m = record<host::Mesh>();
+  set_id_name(m->id, "ME", name);
+  m->id.us = 1;
+  own_id(m->id);
+  return m;
+}
+
+host::bPoseChannel* HostBuilder::pose_channel(const char* name) {
+  host::bPoseChannel* channel = record<host::bPoseChannel>();
+  std::strncpy(channel->name, name, sizeof channel->name - 1);
+  channel->bone = record<host::Bone>();
+  return channel;
+}
+
+void HostBuilder::set_arm_ends(host::Bone* bone, Position head, Position tail) {
+  for (std::size_t k = 0; k < 3; ++k) {
+    bone->arm_head[k] = head[k];
+    bone->arm_tail[k] = tail[k];
+  }
+}
+
 host::Image* HostBuilder::image(const char* name) {
   host::Image* im = record<host::Image>();
   set_id_name(im->id, "IM", name);
@@ -249,6 +309,14 @@ host::bContext* HostBuilder::context(host::Main* main_db, host::Scene* sc, host:
   c->data_scene = sc;
   c->wm_window = win;
   c->wm_screen = scr;
+  return c;
+}
+
+host::bContext* HostBuilder::view_context(host::wmWindow* win, host::bScreen* scr,
+                                          host::ScrArea* a, host::ARegion* r) {
+  host::bContext* c = context(nullptr, nullptr, win, scr);
+  c->wm_area = a;
+  c->wm_region = r;
   return c;
 }
 
@@ -358,6 +426,98 @@ host::IDProperty* HostBuilder::string_property(host::IDProperty* group, const ch
 
 host::IDProperty* HostBuilder::group_property(host::IDProperty* group, const char* name) {
   return add_property(group, name, idp_group);
+}
+
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+using Dmat = double[4][4];
+
+void store(const Dmat m, float r_out[4][4]) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) r_out[c][r] = static_cast<float>(m[c][r]);
+  }
+}
+
+void unit(double v[3]) {
+  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (int k = 0; k < 3; ++k) v[k] /= length;
+}
+
+void cross3(const double a[3], const double b[3], double r[3]) {
+  r[0] = a[1] * b[2] - a[2] * b[1];
+  r[1] = a[2] * b[0] - a[0] * b[2];
+  r[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+}  // namespace
+
+void look_at(const double eye[3], const double target[3], const double up[3],
+             float r_viewmat[4][4]) {
+  double z[3] = {eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]};
+  unit(z);
+  double x[3];
+  cross3(up, z, x);
+  unit(x);
+  double y[3];
+  cross3(z, x, y);
+  const double* axes[3] = {x, y, z};
+  Dmat m = {};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m[c][r] = axes[r][c];
+    m[3][r] = -(axes[r][0] * eye[0] + axes[r][1] * eye[1] + axes[r][2] * eye[2]);
+  }
+  m[3][3] = 1.0;
+  store(m, r_viewmat);
+}
+
+void frustum(double left, double right, double bottom, double top, double near_clip,
+             double far_clip, float r_winmat[4][4]) {
+  Dmat m = {};
+  m[0][0] = 2.0 * near_clip / (right - left);
+  m[1][1] = 2.0 * near_clip / (top - bottom);
+  m[2][0] = (right + left) / (right - left);
+  m[2][1] = (top + bottom) / (top - bottom);
+  m[2][2] = -(far_clip + near_clip) / (far_clip - near_clip);
+  m[2][3] = -1.0;
+  m[3][2] = -2.0 * far_clip * near_clip / (far_clip - near_clip);
+  store(m, r_winmat);
+}
+
+void ortho(double left, double right, double bottom, double top, double near_clip,
+           double far_clip, float r_winmat[4][4]) {
+  Dmat m = {};
+  m[0][0] = 2.0 / (right - left);
+  m[1][1] = 2.0 / (top - bottom);
+  m[2][2] = -2.0 / (far_clip - near_clip);
+  m[3][0] = -(right + left) / (right - left);
+  m[3][1] = -(top + bottom) / (top - bottom);
+  m[3][2] = -(far_clip + near_clip) / (far_clip - near_clip);
+  m[3][3] = 1.0;
+  store(m, r_winmat);
+}
+
+void set_view(host::RegionView3D& view, const float viewmat[4][4], const float winmat[4][4],
+              bool perspective) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      view.viewmat[c][r] = viewmat[c][r];
+      double sum = 0.0;
+      for (int k = 0; k < 4; ++k) sum += static_cast<double>(winmat[k][r]) * viewmat[c][k];
+      view.persmat[c][r] = static_cast<float>(sum);
+    }
+  }
+  view.is_persp = perspective ? 1 : 0;
+  view.persp = perspective ? 1 : 0;
+}
+
+void place_region(host::ARegion& region, int xmin, int ymin, int winx, int winy) {
+  region.winrct.xmin = xmin;
+  region.winrct.ymin = ymin;
+  region.winx = static_cast<std::int16_t>(winx);
+  region.winy = static_cast<std::int16_t>(winy);
 }
 
 }  // namespace quill::testing

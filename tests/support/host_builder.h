@@ -16,6 +16,7 @@
 // data-block's properties with it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -136,8 +137,33 @@ class HostBuilder {
   host::MDeformVert* deform_verts(host::Mesh* mesh, int weights);
 
   // Shape keys for the mesh: a key with `blocks` key blocks of totelem = totvert each (guarded,
-  // zeroed float triples); the first is the reference key.
+  // zeroed float triples); the first is the reference key. The object's shapenr stays as it is.
   host::Key* shape_keys(host::Mesh* mesh, int blocks);
+
+  // A key block of `totelem` guarded float triples appended to the key (data null when
+  // `with_data` is clear).
+  host::KeyBlock* key_block(host::Key* key, int totelem, bool with_data = true);
+
+  // A key with no blocks for a curve (Curve.key), and the curve "CU"+name.
+  host::Curve* curve(const char* name);
+
+  // A mesh "ME"+name from positions and polygons given as vertex lists: guarded mvert with the
+  // positions, mpoly with consecutive loop starts, mloop with the corners; no edges (totedge 0).
+  // Polygons of any corner count, 0 included.
+  using Position = std::array<float, 3>;
+  host::Mesh* mesh_from(const char* name, const std::vector<Position>& positions,
+                        const std::vector<std::vector<std::uint32_t>>& polygons);
+
+  // A mesh whose counts are 0 and whose element arrays are null, as the host makes an empty mesh.
+  host::Mesh* empty_mesh(const char* name);
+
+  // ---- Armatures ----------------------------------------------------------------------------
+
+  // A pose channel named `name` linked to a zeroed bone of its own (channel->bone).
+  host::bPoseChannel* pose_channel(const char* name);
+
+  // Sets a bone's armature-space head and tail.
+  static void set_arm_ends(host::Bone* bone, Position head, Position tail);
 
   // An image "IM"+name appended to main()->images.
   host::Image* image(const char* name);
@@ -147,6 +173,10 @@ class HostBuilder {
   // A context with data.main, data.scene, wm.window and wm.screen set as given (any may be null).
   host::bContext* context(host::Main* main_db, host::Scene* scene, host::wmWindow* window,
                           host::bScreen* screen);
+
+  // A context of a window and screen whose current area and region (wm.area, wm.region) are given.
+  host::bContext* view_context(host::wmWindow* window, host::bScreen* screen, host::ScrArea* area,
+                               host::ARegion* region);
 
   // A window showing the view layer named `view_layer_name`, with an eventstate at (x, y).
   host::wmWindow* window(const char* view_layer_name, int x = 0, int y = 0);
@@ -196,5 +226,25 @@ class HostBuilder {
   std::vector<host::ID*> ids_;  // data-blocks whose property trees are freed at destruction
   host::Main* main_ = nullptr;
 };
+
+// ---- Views --------------------------------------------------------------------------------------
+// View matrices built the way the host builds them, in double precision and stored m[c][r].
+
+// World to view: the camera at `eye` looking at `target`, `up` towards the top of the view.
+void look_at(const double eye[3], const double target[3], const double up[3], float r_viewmat[4][4]);
+
+// OpenGL-style perspective frustum and orthographic box.
+void frustum(double left, double right, double bottom, double top, double near_clip,
+             double far_clip, float r_winmat[4][4]);
+void ortho(double left, double right, double bottom, double top, double near_clip,
+           double far_clip, float r_winmat[4][4]);
+
+// Sets viewmat, persmat = winmat . viewmat, is_persp and persp (0 for an orthographic, 1 for a
+// perspective view; a caller may set 2, the camera view, afterwards).
+void set_view(host::RegionView3D& view, const float viewmat[4][4], const float winmat[4][4],
+              bool perspective);
+
+// Places a region: winrct's lower left corner and the region's size in pixels.
+void place_region(host::ARegion& region, int xmin, int ymin, int winx, int winy);
 
 }  // namespace quill::testing
