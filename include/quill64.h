@@ -110,7 +110,8 @@ QUILL_API int32_t iVertNum凸(Object* object);
 QUILL_API int32_t iPolyNum凸(Object* object);
 
 /* Number of triangles of a fan triangulation of `object`'s mesh: the sum over its polygons of
- * their corner count less 2. Reads only. */
+ * their corner count less 2, a polygon of fewer than 3 corners counting 0 (so it never undercounts
+ * what the triangle queries write). Reads only. */
 QUILL_API int32_t i三角面数(Object* object);
 
 /* Writes (`copies` - 1) times the vertex, edge, loop and polygon counts of `object`'s mesh into

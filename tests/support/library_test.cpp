@@ -3,7 +3,9 @@
 
 #include "diag/diag.h"
 #include "host/context_cache.h"
+#include "mesh/query_state.h"
 #include "obj/import_state.h"
+#include "view/view_state.h"
 
 namespace quill::testing {
 
@@ -11,6 +13,8 @@ void reset_library_state() {
   reset_diagnostics_state();
   host::reset_context_cache();
   obj::reset_import_state();
+  mesh::reset_query_state();
+  view::reset_view_state();
 }
 
 }  // namespace quill::testing

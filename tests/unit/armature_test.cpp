@@ -11,6 +11,7 @@
 #include "armature/bone_alignment.h"
 #include "armature/bone_roll.h"
 #include "support/host_builder.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::armature {
@@ -27,7 +28,7 @@ void expect_near3(const float* actual, float x, float y, float z, float toleranc
   EXPECT_NEAR(actual[2], z, tolerance);
 }
 
-class Armature : public ::testing::Test {
+class Armature : public testing::LibraryTest {
  protected:
   host::bPoseChannel* channel(HostBuilder::Position head, HostBuilder::Position tail) {
     host::bPoseChannel* c = builder.pose_channel("Bone");
@@ -36,7 +37,7 @@ class Armature : public ::testing::Test {
   }
 
   HostBuilder builder;
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
 };
 
 TEST_F(Armature, BoneAlongZGetsALevelFrameOfRollMinusHalfPi) {

@@ -13,6 +13,7 @@
 #include "mesh/coordinate_arrays.h"
 #include "mesh/query_state.h"
 #include "support/host_builder.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::mesh {
@@ -30,11 +31,8 @@ std::string trace_lines(int index) {
   return "『『『 " + name + "  ,ξ=" + std::to_string(index) + "\n" + " 』』" + name + " \n";
 }
 
-class MeshQueryCoords : public ::testing::Test {
+class MeshQueryCoords : public testing::LibraryTest {
  protected:
-  void SetUp() override { reset_query_state(); }
-  void TearDown() override { reset_query_state(); }
-
   // A mesh object of `count` vertices at (i, 10 i, 100 i).
   host::Object* mesh_object(int count) {
     std::vector<HostBuilder::Position> positions;
@@ -75,7 +73,7 @@ class MeshQueryCoords : public ::testing::Test {
   }
 
   HostBuilder builder;
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
   host::Mesh* mesh = nullptr;
 };
 

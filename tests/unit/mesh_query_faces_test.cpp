@@ -15,6 +15,7 @@
 #include "mesh/query_state.h"
 #include "obj_import_test.h"
 #include "support/host_builder.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 
 namespace quill::mesh {
@@ -40,11 +41,8 @@ void set_reference_matrix(host::Object* object) {
   std::memcpy(object->obmat, m, sizeof m);
 }
 
-class MeshQueryFaces : public ::testing::Test {
+class MeshQueryFaces : public testing::LibraryTest {
  protected:
-  void SetUp() override { reset_query_state(); }
-  void TearDown() override { reset_query_state(); }
-
   host::Object* object_of(const std::vector<HostBuilder::Position>& positions,
                           const std::vector<std::vector<std::uint32_t>>& polygons) {
     host::Mesh* mesh = builder.mesh_from("Faces", positions, polygons);
@@ -198,7 +196,7 @@ TEST_F(MeshQueryFaces, KeyedMeshUsesTheActiveShapeKey) {
   const float lifted[12] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};  // the quad stood up in x-z
   std::memcpy(data, lifted, sizeof lifted);
   object->shapenr = 2;
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
   auto [centres, normals] = collected(object, true, false, 2);
   expect_triples_near(centres, {{2 * third, 0, third}, {third, 0, 2 * third}});
   expect_triples_near(normals, {{0, -1, 0}, {0, -1, 0}});
@@ -249,7 +247,7 @@ TEST_F(MeshQueryFaces, CornersOutsideTheMeshReadTheOrigin) {
 TEST_F(MeshQueryFaces, QueryBetweenConversionAndFillLeavesTheImportSound) {
   obj::testing::ObjFile file("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"
                              "o Second\nv 0 0 1\nv 1 0 1\nv 1 1 1\nf 5 6 7\n");
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
   std::int32_t objects = 0;
   ASSERT_EQ(obj::scan_file(file.path().c_str(), false, &objects), 1);
   ASSERT_NE(obj::read_file(file.path().c_str()), 0);
@@ -264,7 +262,7 @@ TEST_F(MeshQueryFaces, QueryBetweenConversionAndFillLeavesTheImportSound) {
   collected(other, false, false, 2);
   host::Mesh* imported = builder.mesh("Imported", verts, edges, polys, loops, false);
   obj::fill_mesh_once(imported, false, 0);
-  const testing::ReportedMesh reported{verts, edges, loops, polys, false};
+  const testing::MeshCounts reported{verts, edges, loops, polys, false};
   const auto violations = testing::mesh_invariant_violations(*imported, reported);
   EXPECT_TRUE(violations.empty()) << testing::describe_violations(violations);
   EXPECT_EQ(obj::testing::polygons_of(*imported), "0 1 2 3 | 4 5 6");

@@ -10,6 +10,7 @@
 
 #include "host/context_cache.h"
 #include "support/host_builder.h"
+#include "support/library_test.h"
 #include "view/view_conversions.h"
 #include "view/view_state.h"
 
@@ -48,11 +49,10 @@ void top_view(host::RegionView3D& view) {
   testing::set_view(view, viewmat, winmat, false);
 }
 
-class ViewConversions : public ::testing::Test {
+class ViewConversions : public testing::LibraryTest {
  protected:
   void SetUp() override {
-    host::reset_context_cache();
-    reset_view_state();
+    LibraryTest::SetUp();
     screen = builder.screen();
     viewport = builder.viewport(screen);
     testing::place_region(*viewport.region, 100, 50, 800, 600);
@@ -60,11 +60,6 @@ class ViewConversions : public ::testing::Test {
     context = builder.view_context(window, screen, viewport.area, viewport.region);
     ASSERT_TRUE(host::region_search(context, true));
   }
-  void TearDown() override {
-    host::reset_context_cache();
-    reset_view_state();
-  }
-
   HostBuilder builder;
   host::bScreen* screen = nullptr;
   HostBuilder::Viewport viewport{};

@@ -4,9 +4,7 @@
 // its fixed texts. Run with QUILL_UPDATE_GOLDEN=1 to rewrite the file after an intended change.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -14,7 +12,9 @@
 #include "diag/diag.h"
 #include "mesh/coordinate_arrays.h"
 #include "mesh/mesh_dumps.h"
+#include "support/golden.h"
 #include "support/host_builder.h"
+#include "support/library_test.h"
 #include "support/recording_platform.h"
 #include "view/object_matrix.h"
 
@@ -25,16 +25,9 @@ using testing::HostBuilder;
 
 std::string golden_path() { return std::string(QUILL_SOURCE_DIR) + "/tests/golden/console/dumps.txt"; }
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+#if defined(_WIN32)
 // The golden text as the console of this build prints it.
 std::string as_console_text(const std::string& utf8) {
-#if defined(_WIN32)
   std::string converted;
   std::istringstream lines(utf8);
   std::string line;
@@ -43,17 +36,15 @@ std::string as_console_text(const std::string& utf8) {
     converted += (ansi != nullptr ? ansi : "") + std::string("\n");
   }
   return converted;
-#else
-  return utf8;
-#endif
 }
+#endif
 
 void set_matrix(float m[4][4], const float values[16]) { std::memcpy(m, values, 16 * sizeof(float)); }
 
 // Every dump over one small scene, with a header line before each.
 std::string dump_scene() {
   HostBuilder b;
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
   auto section = [&](const char* title) { platform.out += std::string("== ") + title + "\n"; };
 
   host::Mesh* plate = b.mesh_from("Plate", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0.5F}},
@@ -108,19 +99,20 @@ std::string dump_scene() {
   return platform.out;
 }
 
-TEST(ViewDumps, ConsoleMatchesTheGoldenFile) {
+class ViewDumps : public testing::LibraryTest {};
+
+TEST_F(ViewDumps, ConsoleMatchesTheGoldenFile) {
   const std::string actual = dump_scene();
-  const char* update = std::getenv("QUILL_UPDATE_GOLDEN");
-  if (update != nullptr && *update != '\0' && *update != '0') {
-    std::ofstream(golden_path(), std::ios::binary) << actual;
-    GTEST_SKIP() << "rewrote the dump golden file";
-  }
-  EXPECT_EQ(actual, as_console_text(read_text(golden_path())));
+#if defined(_WIN32)
+  EXPECT_EQ(actual, as_console_text(testing::read_file_bytes(golden_path())));
+#else
+  EXPECT_TRUE(testing::matches_golden(golden_path(), actual));
+#endif
 }
 
-TEST(ViewDumps, VertexFlagsBecomeSelected) {
+TEST_F(ViewDumps, VertexFlagsBecomeSelected) {
   HostBuilder b;
-  testing::ScopedRecordingPlatform platform;
+  testing::ScopedRecordingConsole platform;
   host::Mesh* mesh = b.mesh_from("Pair", {{1, 0, 0}, {2, 0, 0}}, {});
   mesh->mvert[0].flag = 16;
   mesh->mvert[1].flag = 17;
