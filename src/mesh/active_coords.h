@@ -47,6 +47,13 @@ class ActiveCoords {
     }
   }
 
+  // For whole-array copies: vertices [0, block_count()) are the block's triples, the rest the
+  // vertex records'.
+  std::int32_t block_count() const { return block_count_; }
+  Vec3* block() const { return block_; }
+  host::MVert* verts() const { return verts_; }
+  bool keyed() const { return keyed_; }
+
  private:
   host::MVert* verts_ = nullptr;
   Vec3* block_ = nullptr;

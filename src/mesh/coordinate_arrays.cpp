@@ -3,6 +3,9 @@
 // allocates.
 #include "mesh/coordinate_arrays.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "diag/diag.h"
 #include "math/matrix.h"
 #include "mesh/active_coords.h"
@@ -56,6 +59,21 @@ void write_through(float* const* destinations, std::int64_t k, Vec3 value) {
   if (float* out = destinations[k]) put(out, 0, value);
 }
 
+Vec3 record_position(const host::MVert& vert) { return Vec3{vert.co[0], vert.co[1], vert.co[2]}; }
+
+// The active coordinates into `destination`, each through `place` (identity or obmat): the block's
+// part, then the vertex records' part, each one plain loop.
+template <class Place>
+void copy_out(const ActiveCoords& coords, float* destination, Place place) {
+  const std::int32_t from_block = coords.block_count();
+  const Vec3* block = coords.block();
+  for (std::int32_t i = 0; i < from_block; ++i) put(destination, i, place(block[i]));
+  const host::MVert* verts = coords.verts();
+  for (std::int32_t i = from_block; i < coords.vertex_count(); ++i) {
+    put(destination, i, place(record_position(verts[i])));
+  }
+}
+
 }  // namespace
 
 std::int64_t mesh_vertex_count(const host::Object* object) {
@@ -65,18 +83,24 @@ std::int64_t mesh_vertex_count(const host::Object* object) {
 
 void copy_into_mesh(const float* source, std::int64_t count, host::Object* object) {
   if (count <= 0 || source == nullptr) return;
-  ActiveCoords coords = ActiveCoords::of(object);
-  const std::int64_t n = std::min<std::int64_t>(count, coords.writable_count());
-  for (std::int32_t i = 0; i < n; ++i) {
-    coords.set(i, Vec3{source[3 * i], source[3 * i + 1], source[3 * i + 2]});
+  const ActiveCoords coords = ActiveCoords::of(object);
+  const auto n = static_cast<std::int32_t>(std::min<std::int64_t>(count, coords.writable_count()));
+  if (n <= 0) return;
+  if (coords.keyed()) {
+    std::memcpy(coords.block(), source, static_cast<std::size_t>(n) * sizeof(Vec3));
+    return;
   }
+  host::MVert* verts = coords.verts();
+  for (std::int32_t i = 0; i < n; ++i) std::memcpy(verts[i].co, source + 3 * i, sizeof(Vec3));
 }
 
 void copy_out_of_mesh(const host::Object* object, bool world, float* destination) {
   if (destination == nullptr) return;
   const ActiveCoords coords = ActiveCoords::of(object);
-  for (std::int32_t i = 0; i < coords.vertex_count(); ++i) {
-    put(destination, i, in_space(*object, world, coords.at(i)));
+  if (world) {
+    copy_out(coords, destination, [&](Vec3 p) { return in_space(*object, true, p); });
+  } else {
+    copy_out(coords, destination, [](Vec3 p) { return p; });
   }
 }
 

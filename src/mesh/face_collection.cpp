@@ -1,9 +1,9 @@
-// The face collection: centres and normals of polygons or fan triangles, into flat tables of the
-// query state that are reused from call to call and published by swapping.
+// The face collection: centres and normals of polygons or fan triangles in one pass over the
+// host's polygon and loop arrays, written into the caller's arrays (or the query state's scratch
+// lists for an output the caller does not want). The branch on world space is taken once per call.
 #include "mesh/face_collection.h"
 
 #include <cmath>
-#include <utility>
 
 #include "math/matrix.h"
 #include "mesh/active_coords.h"
@@ -13,143 +13,125 @@
 namespace quill::mesh {
 namespace {
 
-// The first four corners of a face (transformed in world space) and the sum of all its
-// untransformed corners.
-struct FaceCorners {
-  Vec3 first[4];
-  Vec3 sum{0.0F, 0.0F, 0.0F};
-  std::int32_t count = 0;
+// Small helpers take and give Vec3 by reference: a 12-byte value crosses a call packed into two
+// registers, and unpacking it through the stack stalled the whole collection.
+inline Vec3 minus(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline float squared(const Vec3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
+// Object space (no matrix) or world space (a copy of obmat: held by value, the compiler knows no
+// store into the output arrays changes it).
+template <bool World>
+struct Space {
+  float m[4][4];
+  Vec3 place(const Vec3& p) const {
+    if constexpr (!World) {
+      return p;
+    } else {
+      return Vec3{m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
+                  m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
+                  m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
+    }
+  }
 };
 
-class FaceBuilder {
- public:
-  FaceBuilder(const host::Object& object, bool world, QueryState& state)
-      : object_(object), world_(world), state_(state) {}
+// The unit normal of a x b, or (0, 0, 0) when a, b or their cross product counts as zero.
+inline void unit_cross(const Vec3& a, const Vec3& b, Vec3& r_normal) {
+  r_normal = Vec3{0.0F, 0.0F, 0.0F};
+  if (squared(a) < math::zero_squared_length || squared(b) < math::zero_squared_length) return;
+  const Vec3 n{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  const float length = std::sqrt(squared(n));
+  if (length < math::zero_length) return;
+  const float factor = 1.0F / length;
+  r_normal = factor != 1.0F ? Vec3{n.x * factor, n.y * factor, n.z * factor} : n;
+}
 
-  void add(FaceCorners& face, Vec3 p) const {
-    face.sum.x += p.x;
-    face.sum.y += p.y;
-    face.sum.z += p.z;
-    if (face.count < 4) face.first[face.count] = in_space(p);
-    ++face.count;
-  }
+inline Vec3 mean(const Vec3& sum, std::int32_t count) {
+  if (count == 0) return Vec3{0.0F, 0.0F, 0.0F};
+  const auto n = static_cast<float>(count);
+  return Vec3{sum.x / n, sum.y / n, sum.z / n};
+}
 
-  void finish(const FaceCorners& face, std::size_t f) {
-    Vec3 centre{0.0F, 0.0F, 0.0F};
-    if (face.count > 0) {
-      const auto n = static_cast<float>(face.count);
-      centre = Vec3{face.sum.x / n, face.sum.y / n, face.sum.z / n};
-    }
-    state_.face_centres[f] = in_space(centre);
-    state_.face_normals[f] = normal_of(face);
-  }
+struct Faces {
+  const Polygons& polygons;
+  const ActiveCoords& coords;
+  Vec3* centres;
+  Vec3* normals;
+  Vec3 last_normal;
 
- private:
-  Vec3 in_space(Vec3 p) const {
-    if (!world_) return p;
-    const float point[3] = {p.x, p.y, p.z};
-    float out[3];
-    math::transform_point(object_.obmat, point, out);
-    return Vec3{out[0], out[1], out[2]};
-  }
-
-  Vec3 normal_of(const FaceCorners& face) {
-    if (face.count < 3) return state_.last_normal;
-    const Vec3* c = face.first;
-    const bool triangle = face.count == 3;
-    // A triangle's edges c0 - c1 and c1 - c2; a larger polygon's diagonals c0 - c2 and c1 - c3.
-    const Vec3& a_end = triangle ? c[1] : c[2];
-    const Vec3& b_end = triangle ? c[2] : c[3];
-    const float a[3] = {c[0].x - a_end.x, c[0].y - a_end.y, c[0].z - a_end.z};
-    const float b[3] = {c[1].x - b_end.x, c[1].y - b_end.y, c[1].z - b_end.z};
-    float n[3] = {0.0F, 0.0F, 0.0F};
-    if (math::squared_length(a) >= math::zero_squared_length &&
-        math::squared_length(b) >= math::zero_squared_length) {
-      math::cross(a, b, n);
-    }
-    math::normalize(n);
-    state_.last_normal = Vec3{n[0], n[1], n[2]};
-    return state_.last_normal;
-  }
-
-  const host::Object& object_;
-  bool world_;
-  QueryState& state_;
+  Vec3 corner(std::int32_t p, std::int32_t j) const { return coords.at(polygons.vertex(p, j)); }
 };
 
-std::size_t face_count(const Polygons& polygons, bool triangles) {
-  if (!triangles) return static_cast<std::size_t>(polygons.count());
-  return static_cast<std::size_t>(polygons.fan_total());
-}
-
-void collect_polygons(const Polygons& polygons, const ActiveCoords& coords, FaceBuilder& builder) {
-  for (std::int32_t p = 0; p < polygons.count(); ++p) {
-    FaceCorners face;
-    const std::int32_t n = polygons.corner_count(p);
-    for (std::int32_t j = 0; j < n; ++j) builder.add(face, coords.at(polygons.vertex(p, j)));
-    builder.finish(face, static_cast<std::size_t>(p));
-  }
-}
-
-void collect_triangles(const Polygons& polygons, const ActiveCoords& coords,
-                       FaceBuilder& builder) {
+template <bool World>
+void collect_triangles(Faces& faces, Space<World> space) {
   std::size_t f = 0;
-  for (std::int32_t p = 0; p < polygons.count(); ++p) {
-    const std::int32_t n = polygons.corner_count(p);
+  for (std::int32_t p = 0; p < faces.polygons.count(); ++p) {
+    const std::int32_t n = faces.polygons.corner_count(p);
     if (n < 3) continue;
-    const Vec3 first = coords.at(polygons.vertex(p, 0));
-    Vec3 previous = coords.at(polygons.vertex(p, 1));
-    for (std::int32_t j = 2; j < n; ++j) {
-      const Vec3 current = coords.at(polygons.vertex(p, j));
-      FaceCorners face;
-      builder.add(face, first);
-      builder.add(face, previous);
-      builder.add(face, current);
-      builder.finish(face, f++);
+    const Vec3 first = faces.corner(p, 0);
+    const Vec3 placed_first = space.place(first);
+    Vec3 previous = faces.corner(p, 1);
+    Vec3 placed_previous = space.place(previous);
+    for (std::int32_t j = 2; j < n; ++j, ++f) {
+      const Vec3 current = faces.corner(p, j);
+      const Vec3 placed = space.place(current);
+      const Vec3 sum{first.x + previous.x + current.x, first.y + previous.y + current.y,
+                     first.z + previous.z + current.z};
+      faces.centres[f] = space.place(mean(sum, 3));
+      unit_cross(minus(placed_first, placed_previous), minus(placed_previous, placed),
+                 faces.normals[f]);
+      faces.last_normal = faces.normals[f];
       previous = current;
+      placed_previous = placed;
     }
   }
 }
 
-void write_out(const base::Table<Vec3>& list, float* out) {
-  if (out == nullptr) return;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    out[3 * i] = list[i].x;
-    out[3 * i + 1] = list[i].y;
-    out[3 * i + 2] = list[i].z;
+template <bool World>
+void collect_polygons(Faces& faces, Space<World> space) {
+  for (std::int32_t p = 0; p < faces.polygons.count(); ++p) {
+    const std::int32_t n = faces.polygons.corner_count(p);
+    Vec3 sum{0.0F, 0.0F, 0.0F};
+    Vec3 c[4];
+    for (std::int32_t j = 0; j < n; ++j) {
+      const Vec3 point = faces.corner(p, j);
+      sum = Vec3{sum.x + point.x, sum.y + point.y, sum.z + point.z};
+      if (j < 4) c[j] = space.place(point);
+    }
+    const auto f = static_cast<std::size_t>(p);
+    faces.centres[f] = space.place(mean(sum, n));
+    if (n == 3) unit_cross(minus(c[0], c[1]), minus(c[1], c[2]), faces.last_normal);
+    if (n > 3) unit_cross(minus(c[0], c[2]), minus(c[1], c[3]), faces.last_normal);
+    faces.normals[f] = faces.last_normal;
   }
+}
+
+// The caller's array, or the scratch list sized for the faces when the caller gives none.
+Vec3* output(float* caller, base::Table<Vec3>& scratch, std::size_t faces) {
+  if (caller != nullptr) return reinterpret_cast<Vec3*>(caller);
+  scratch.size_for_writing(faces);
+  return scratch.data();
 }
 
 }  // namespace
 
-void collect_faces(const host::Object* object, bool triangles, bool world) {
-  QueryState& state = query_state();
-  const host::Mesh* mesh = mesh_of_mesh_object(object);
-  if (mesh == nullptr) {
-    state.published_centres.clear();
-    state.published_normals.clear();
-    return;
-  }
-  const ActiveCoords coords = ActiveCoords::of(object);
-  const Polygons polygons(*mesh);
-  const std::size_t faces = face_count(polygons, triangles);
-  state.face_centres.size_for_writing(faces);
-  state.face_normals.size_for_writing(faces);
-  FaceBuilder builder(*object, world, state);
-  if (triangles) {
-    collect_triangles(polygons, coords, builder);
-  } else {
-    collect_polygons(polygons, coords, builder);
-  }
-  std::swap(state.face_centres, state.published_centres);
-  std::swap(state.face_normals, state.published_normals);
-}
-
 void collect_faces_into(const host::Object* object, bool triangles, bool world, float* centres,
                         float* normals) {
-  collect_faces(object, triangles, world);
-  write_out(pubCentresG, centres);
-  write_out(pubNormalsG, normals);
+  const host::Mesh* mesh = mesh_of_mesh_object(object);
+  if (mesh == nullptr) return;
+  QueryState& state = query_state();
+  const ActiveCoords coords = ActiveCoords::of(object);
+  const Polygons polygons(*mesh);
+  const auto count = static_cast<std::size_t>(triangles ? polygons.fan_total() : polygons.count());
+  Faces faces{polygons, coords, output(centres, state.face_centres, count),
+              output(normals, state.face_normals, count), state.last_normal};
+  Space<true> world_space{};
+  math::copy4(object->obmat, world_space.m);
+  const Space<false> object_space{};
+  if (triangles && world) collect_triangles(faces, world_space);
+  if (triangles && !world) collect_triangles(faces, object_space);
+  if (!triangles && world) collect_polygons(faces, world_space);
+  if (!triangles && !world) collect_polygons(faces, object_space);
+  state.last_normal = faces.last_normal;
 }
 
 }  // namespace quill::mesh

@@ -129,9 +129,9 @@ TEST_F(MeshQueryFaces, PolygonsOfFewerThanThreeCornersAddNoTriangle) {
 TEST_F(MeshQueryFaces, CountOfAMeshOfDegeneratePolygonsOnlyIsZero) {
   host::Object* object = object_of({{0, 0, 0}, {1, 0, 0}}, {{0, 1}, {}, {1}});
   EXPECT_EQ(fan_triangle_count(object), 0);
+  // Arrays of no entry (guard pages): any write faults.
   collect_faces_into(object, true, false, builder.guarded_array<float>(0),
                      builder.guarded_array<float>(0));
-  EXPECT_TRUE(pubCentresG.empty());
 }
 
 TEST_F(MeshQueryFaces, WorkedExampleTriangles) {
@@ -219,8 +219,10 @@ TEST_F(MeshQueryFaces, EachCallPublishesItsOwnFaces) {
   host::Object* bare = object_of({{1, 2, 3}}, {});
   collect_faces_into(bare, true, false, builder.guarded_array<float>(0),
                      builder.guarded_array<float>(0));
-  collect_faces_into(bare, false, false, nullptr, nullptr);
-  EXPECT_TRUE(pubNormalsG.empty());
+  // Without arrays the faces are still collected: the last normal carries to the next call.
+  collect_faces_into(unit_quad(), true, false, nullptr, nullptr);
+  auto [c3, after] = collected(object_of({{0, 0, 0}, {1, 0, 0}}, {{0, 1}}), false, false, 1);
+  expect_triples_near(after, {{0, 0, 1}});
 }
 
 TEST_F(MeshQueryFaces, FacesOfFewerThanThreeCornersRepeatTheLastNormal) {
