@@ -14,6 +14,7 @@ names every export that differs anywhere.
 """
 import ctypes
 import importlib.util
+import math
 import os
 import re
 import shutil
@@ -712,6 +713,115 @@ class BindingImport(FreshLibrary):
         with self.assertRaises(quill64.LibraryError) as raised:
             quill64.Library("libc.so.6")
         self.assertIn("'SetMain'", str(raised.exception))
+# Records the mesh queries, view conversions and bone exports read (64-bit host build).
+OBJECT_FIELDS = dict(type=184, data=336, obmat=692)
+REGION_FIELDS = dict(winrct=184, winx=216, winy=218)
+VIEW_FIELDS = dict(viewmat=64, persmat=192, is_persp=880)
+BONE = dict(size=392, roll=112)
+
+
+def floats(*values):
+    return (c_float * len(values))(*values)
+
+
+class MathAndQueryExports(FreshLibrary):
+    """The float results and arguments cross as floats and doubles; queries and views by name."""
+
+    def quad_object(self):
+        mesh = self.host.new(MESH)
+        verts = self.host.new(dict(size=4 * MVERT))
+        for i, (x, y) in enumerate([(0, 0), (1, 0), (1, 1), (0, 1)]):
+            struct.pack_into("<fff", verts, i * MVERT, x, y, 0.0)
+        polys = self.host.new(dict(size=MPOLY))
+        struct.pack_into("<ii", polys, 0, 0, 4)
+        loops = self.host.new(dict(size=4 * MLOOP))
+        for i in range(4):
+            struct.pack_into("<II", loops, i * MLOOP, i, 0)
+        for field, buffer in (("mvert", verts), ("mpoly", polys), ("mloop", loops)):
+            self.host.put_pointer(mesh, MESH[field], buffer)
+        for field, count in (("totvert", 4), ("totpoly", 1), ("totloop", 4)):
+            self.host.put(mesh, MESH[field], "i", count)
+        obj = self.host.new(OBJECT)
+        self.host.put(obj, OBJECT_FIELDS["type"], "h", 1)
+        self.host.put_pointer(obj, OBJECT_FIELDS["data"], mesh)
+        identity = [1.0 if c == r else 0.0 for c in range(4) for r in range(4)]
+        identity[12] = 5.0  # translated by (5, 0, 0)
+        struct.pack_into("<16f", obj, OBJECT_FIELDS["obmat"], *identity)
+        return obj
+
+    def test_roll_and_quaternion_results_are_floats(self):
+        quarter = floats(0, 0, -1, 0, 1, 0, 1, 0, 0)
+        axis = floats(0, 0, 0)
+        roll = c_float(9.0)
+        for name in ("f33_axis丶roll", "mat3_to_vec_roll_EXP"):
+            self.assertAlmostEqual(call(self.lib, name, quarter, axis, ctypes.byref(roll)),
+                                   math.pi / 2, places=5)
+            self.assertAlmostEqual(roll.value, math.pi / 2, places=5)
+        bone = self.host.new(BONE)
+        self.assertAlmostEqual(call(self.lib, "Δ应用pb骨roll", quarter, self.ptr(bone)),
+                               math.pi / 2, places=5)
+        self.assertAlmostEqual(struct.unpack_from("<f", bone, BONE["roll"])[0], math.pi / 2,
+                               places=5)
+        self.assertEqual(call(self.lib, "fΔ计算pb骨roll", None), 0.0)
+        q = floats(2, 0, 0, 0)
+        self.assertEqual(call(self.lib, "工_q", q), 2.0)
+        self.assertEqual(list(q), [1.0, 0.0, 0.0, 0.0])
+
+    def test_inverse_in_place_and_double_argument(self):
+        m = floats(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 1, 2, 3, 1)
+        self.assertEqual(call(self.lib, "ΔΔ反转f44一为f44二", m, m), 1)
+        self.assertEqual(list(m)[:11:5], [0.5, 0.25, 0.125])
+        self.assertEqual(list(m)[12:15], [-0.5, -0.5, -0.375])
+        with CapturedStdout() as out:
+            call(self.lib, "ΔΔ物体三", None, 1.5)
+        self.assertEqual(out.bytes, "物体三1.500000\n".encode("utf-8"))
+
+    def test_mesh_queries_by_name(self):
+        obj = self.ptr(self.quad_object())
+        coords = (c_float * 12)()
+        call(self.lib, "mv_Lf3", obj, True, coords)
+        self.assertEqual(list(coords)[3:6], [6.0, 0.0, 0.0])
+        centres, normals = (c_float * 6)(), (c_float * 6)()
+        call(self.lib, "ΔΔΔ收集面丅丄", obj, True, False, 0, centres, normals)
+        self.assertEqual([round(v, 5) for v in centres], [0.66667, 0.33333, 0, 0.33333, 0.66667, 0])
+        self.assertEqual(list(normals), [0, 0, 1, 0, 0, 1])
+        first, second = (c_float * 3)(), (c_float * 3)()
+        table = (POINTER(c_float) * 2)(ctypes.cast(first, POINTER(c_float)),
+                                       ctypes.cast(second, POINTER(c_float)))
+        call(self.lib, "mp_Ψ2f", obj, False, table)
+        self.assertEqual(list(first), [5.5, 0.5, 0.0])
+        slot = c_void_p(obj)
+        matrix = (c_float * 16)()
+        call(self.lib, "o_f16", ctypes.byref(slot), matrix)
+        self.assertEqual(matrix[12], 5.0)
+
+    def test_ray_origin_takes_its_clamp_as_a_float(self):
+        # An orthographic top view 10 above the origin, box 8 x 6 x 100, in an 800 x 600 region.
+        screen = self.host.new(SCREEN)
+        region = self.host.region(self.host.area(screen, SPACE_VIEW3D), RGN_TYPE_WINDOW)
+        self.host.put(region, REGION_FIELDS["winx"], "h", 800)
+        self.host.put(region, REGION_FIELDS["winy"], "h", 600)
+        view = ctypes.cast(ctypes.c_void_p(struct.unpack_from("<Q", region, REGION["regiondata"])[0]),
+                           POINTER(ctypes.c_char * REGION_VIEW["size"])).contents
+        viewmat = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -10, 1]
+        persmat = [0.25, 0, 0, 0, 0, 1 / 3, 0, 0, 0, 0, -0.02, 0, 0, 0, 0.2, 1]
+        struct.pack_into("<16f", view, VIEW_FIELDS["viewmat"], *viewmat)
+        struct.pack_into("<16f", view, VIEW_FIELDS["persmat"], *persmat)
+        context = self.host.context(screen=screen)
+        with CapturedStdout():
+            self.assertIs(call(self.lib, "b凷rv3d", self.ptr(context), True), True)
+        mouse = (c_int32 * 2)(600, 200)
+        for clamp, z in ((0.0, 10.0), (1.0, 11.0), (-1.0, 9.0), (1000.0, 60.0)):
+            origin = (c_float * 3)()
+            inverse = (c_float * 16)()
+            call(self.lib, "Δ鼠镜位", self.ptr(context), mouse, origin, inverse, clamp)
+            self.assertEqual([round(v, 4) for v in origin], [2.0, -1.0, z])
+            self.assertEqual(inverse[14], 10.0)
+        position = (c_float * 2)()
+        call(self.lib, "location_3d_to_region_2d凸", self.ptr(region), ctypes.addressof(view),
+             floats(2, -1, 0), position)
+        self.assertEqual([round(v, 3) for v in position], [600.0, 200.0])
+
 
 
 class ShellExports(FreshLibrary):
