@@ -13,10 +13,13 @@
 // every failure is printed.
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "host/layout.h"
 
 namespace {
 
@@ -64,6 +67,63 @@ bool is_ascii(const char* text) {
     if (static_cast<unsigned char>(*text) >= 0x80) return false;
   }
   return true;
+}
+
+template <class Function>
+Function resolve(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// Float results and a float argument in the fifth place (a stack slot on Windows x64), called as
+// ctypes calls them with restype c_float and argtypes ending in c_float.
+void check_float_calls(HMODULE library) {
+  using NormaliseQuaternion = float (*)(float*);
+  using AxisRoll = float (*)(const float*, float*, float*);
+  using RegionSearch = bool (*)(void*, bool);
+  using RayOrigin = void (*)(void*, const std::int32_t*, float*, float*, float);
+  const auto normalise = resolve<NormaliseQuaternion>(library, u8"工_q");
+  const auto axis_roll = resolve<AxisRoll>(library, u8"f33_axis丶roll");
+  const auto region_search = resolve<RegionSearch>(library, u8"b凷rv3d");
+  const auto ray_origin = resolve<RayOrigin>(library, u8"Δ鼠镜位");
+  if (normalise == nullptr || axis_roll == nullptr || region_search == nullptr ||
+      ray_origin == nullptr) {
+    return;  // reported above
+  }
+  float q[4] = {2, 0, 0, 0};
+  if (normalise(q) != 2.0F || q[0] != 1.0F) fail("工_q did not return its float result");
+  const float quarter[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+  float roll = 0.0F;
+  if (std::fabs(axis_roll(quarter, nullptr, &roll) - 1.5707964F) > 1e-5F) {
+    fail("f33_axis丶roll did not return its float result");
+  }
+
+  // An orthographic top view 10 above the origin (box 8 x 6 x 100) in an 800 x 600 region: the
+  // origin under region pixel (600, 200) moved 1 towards the viewer is (2, -1, 11).
+  static quill::host::bContext context{};
+  static quill::host::bScreen screen{};
+  static quill::host::ScrArea area{};
+  static quill::host::ARegion region{};
+  static quill::host::RegionView3D view{};
+  context.wm_screen = &screen;
+  screen.areabase.first = screen.areabase.last = &area;
+  area.spacetype = quill::host::SPACE_VIEW3D;
+  area.regionbase.first = area.regionbase.last = &region;
+  region.winx = 800;
+  region.winy = 600;
+  region.regiondata = &view;
+  for (int k = 0; k < 4; ++k) view.viewmat[k][k] = 1.0F;
+  view.viewmat[3][2] = -10.0F;
+  const float diagonal[4] = {0.25F, 1.0F / 3.0F, -0.02F, 1.0F};
+  for (int k = 0; k < 4; ++k) view.persmat[k][k] = diagonal[k];
+  view.persmat[3][2] = 0.2F;
+  if (!region_search(&context, true)) fail("b凷rv3d found no region in the built screen");
+  const std::int32_t mouse[2] = {600, 200};
+  float origin[3] = {};
+  ray_origin(&context, mouse, origin, nullptr, 1.0F);
+  if (std::fabs(origin[0] - 2.0F) > 1e-4F || std::fabs(origin[1] + 1.0F) > 1e-4F ||
+      std::fabs(origin[2] - 11.0F) > 1e-4F) {
+    fail("Δ鼠镜位 did not take its float clamp");
+  }
 }
 
 }  // namespace
@@ -128,6 +188,7 @@ int main(int argc, char** argv) {
     const auto copy_weights = reinterpret_cast<CopyWeights>(
         reinterpret_cast<void*>(GetProcAddress(library, "VM_oDg")));
     if (copy_weights != nullptr && copy_weights(nullptr) != 0) fail("VM_oDg did not return 0");
+    check_float_calls(library);
 
     if (!FreeLibrary(library)) fail("FreeLibrary");
   }
