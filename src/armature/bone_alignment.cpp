@@ -62,7 +62,10 @@ void align_to_world(host::bPoseChannel* channel) {
   const float up[3] = {0.0F, 1.0F, 0.0F};
   float n[3] = {0.0F, 0.0F, 0.0F};
   if (math::squared_length(v) >= math::zero_squared_length) math::cross(v, up, n);
-  if (math::squared_length(n) < math::zero_squared_length) return report_degenerate();
+  if (math::squared_length(n) < math::zero_squared_length) {
+    report_degenerate();
+    return;
+  }
   const float down[3] = {0.0F, -1.0F, 0.0F};
   float axis1[3];
   math::cross(n, down, axis1);
@@ -80,7 +83,10 @@ void align_two_to_ground(host::bPoseChannel* a_channel, host::bPoseChannel* b_ch
   const float run[3] = {b->arm_tail[0] - a->arm_head[0], b->arm_tail[1] - a->arm_head[1], 0.0F};
   const float drop[3] = {0.0F, 0.0F, a->arm_head[2] - b->arm_tail[2]};
   float n[3];
-  if (!plane_normal(run, drop, n)) return report_degenerate();
+  if (!plane_normal(run, drop, n)) {
+    report_degenerate();
+    return;
+  }
   const float origin[3] = {a->arm_head[0], a->arm_head[1], b->arm_tail[2]};
   Mat4 frame;
   Mat4 inverse;

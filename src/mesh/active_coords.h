@@ -27,7 +27,8 @@ class ActiveCoords {
   static ActiveCoords of(const host::Object* object);
 
   std::int32_t vertex_count() const { return vertex_count_; }
-  // How many leading vertices a copy into the mesh may write.
+  // How many leading vertices a copy into the mesh may write: into the block when keyed(), else
+  // into the vertex records.
   std::int32_t writable_count() const { return keyed_ ? block_count_ : vertex_count_; }
 
   Vec3 at(std::int64_t i) const {
@@ -36,17 +37,6 @@ class ActiveCoords {
     const float* co = verts_[i].co;
     return Vec3{co[0], co[1], co[2]};
   }
-  // Vertex i below writable_count().
-  void set(std::int32_t i, Vec3 value) {
-    if (keyed_) {
-      block_[i] = value;
-    } else {
-      verts_[i].co[0] = value.x;
-      verts_[i].co[1] = value.y;
-      verts_[i].co[2] = value.z;
-    }
-  }
-
   // For whole-array copies: vertices [0, block_count()) are the block's triples, the rest the
   // vertex records'.
   std::int32_t block_count() const { return block_count_; }

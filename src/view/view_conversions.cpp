@@ -157,13 +157,19 @@ void location_at_depth(const RegionView& rv, const Mouse& mouse, const float dep
     Mat4 view_inverse;
     inverse_of(rv.view->viewmat, view_inverse);
     const float d = math::dot(view_inverse[2], u);
+    if (std::fabs(d) <= parallel_limit) {  // the ray runs parallel to the plane through depth
+      math::copy3(depth, r_location);
+      return;
+    }
     float to_depth[3];
     math::sub(origin, depth, to_depth);
-    if (std::fabs(d) <= parallel_limit) return math::copy3(depth, r_location);
     lambda = -math::dot(view_inverse[2], to_depth) / d;
   } else {
     const float uu = math::dot(u, u);
-    if (uu < math::zero_squared_length) return math::copy3(depth, r_location);
+    if (uu < math::zero_squared_length) {  // a degenerate view has no ray
+      math::copy3(depth, r_location);
+      return;
+    }
     float from_origin[3];
     math::sub(depth, origin, from_origin);
     lambda = math::dot(from_origin, u) / uu;
