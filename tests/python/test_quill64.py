@@ -713,6 +713,8 @@ class BindingImport(FreshLibrary):
         with self.assertRaises(quill64.LibraryError) as raised:
             quill64.Library("libc.so.6")
         self.assertIn("'SetMain'", str(raised.exception))
+
+
 # Records the mesh queries, view conversions and bone exports read (64-bit host build).
 OBJECT_FIELDS = dict(type=184, data=336, obmat=692)
 REGION_FIELDS = dict(winrct=184, winx=216, winy=218)
