@@ -4,6 +4,7 @@
 // with the quaternion of a scaled rotation, and null inputs doing nothing.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -206,6 +207,15 @@ TEST_F(Armature, MarkersTakeThePoseChannelsPlacement) {
   EXPECT_EQ(std::memcmp(o[4]->obmat, c->bone->arm_mat, sizeof c->bone->arm_mat), 0);
   expect_near3(o[0]->loc, 112, 113, 114, 0.0F);
   expect_near3(o[1]->loc, 7, 0, 0, 0.0F);
+}
+
+TEST_F(Armature, UnterminatedChannelNameStaysInItsField) {
+  host::bPoseChannel* c = builder.pose_channel("");
+  std::memset(c->name, 'b', sizeof c->name);
+  std::memset(reinterpret_cast<char*>(c) + offsetof(host::bPoseChannel, name) + sizeof c->name,
+              'X', 8);  // the bytes after the field
+  place_markers(nullptr, nullptr, nullptr, nullptr, nullptr, c);
+  EXPECT_EQ(platform.out, "bpc＝" + std::string(64, 'b') + "\n");
 }
 
 TEST_F(Armature, MarkersOfACollapsedChannelGetTheIdentityRotation) {
