@@ -37,6 +37,9 @@ typedef struct ARegion ARegion;
 typedef struct RegionView3D RegionView3D;
 typedef struct bPoseChannel bPoseChannel;
 typedef struct Bone Bone;
+typedef struct ID ID;
+typedef struct IDProperty IDProperty;
+typedef struct Image Image;
 
 /* ---- Records that cross the boundary ----------------------------------------------------------
  * Besides host addresses and plain values, data crosses in two records of fixed layout. */
@@ -417,6 +420,66 @@ QUILL_API void 开1网页(const char* path);
 /* When `show` is set, shows the library's modal error box with `text` (NULL: empty); returns
  * once it is dismissed. Otherwise does nothing. */
 QUILL_API void REPORT(const char* text, bool show);
+
+/* ---- Dictionary attributes ---------------------------------------------------------------------
+ * A data-block's dictionary attributes are the ID properties in its `ID.properties` group. `block`
+ * is the address of any data-block (every one starts with its ID). Properties made here belong to
+ * the data-block: they are laid out and allocated exactly as the host's release allocator makes
+ * them, on the host's own C runtime heap, so the host frees, copies and saves them with the
+ * data-block; the library in turn frees properties the host made. When the host runs its guarded
+ * (debug) allocator, the exports that create or delete refuse with a console line. A null
+ * argument ends an export with its fallback result. */
+
+/* Finds or creates the int attribute "ip属性" (0 when created) in `block`'s properties, creating
+ * the group "goup1" as `block`'s properties first when it has none, and prints its value. Each
+ * creation appends a line to the debug file B:\debug_HKIT.txt on Windows (there is none on Linux).
+ * `unused` is not read. */
+QUILL_API void ΔΔ创建字典属性(void* unused, ID* block);
+
+/* Removes the property `name` (UTF-8, compared byte for byte) from `block`'s properties and frees
+ * it, with the users it counted of other data-blocks. Returns 1 after a deletion, 0 when nothing
+ * was deleted. `context` is only tested: null shows an error box and returns 0. */
+QUILL_API int32_t DeleteAttri(bContext* context, ID* block, const char* name);
+
+/* Empties the group property `name` of `block` in place: its members are freed, it stays with no
+ * members. A property of that name that is not a group is left unchanged (console line). */
+QUILL_API void DeleteDict(ID* block, const char* name);
+
+/* 1 when the group stored at `slot` (for a data-block: the address of its ID.properties field)
+ * has a member named `name` exactly, else 0; a null slot or group prints a line and gives 0. */
+QUILL_API int64_t 卩属性(const char* name, IDProperty** slot);
+
+/* Prints the values of the double array "test" inside the group "f_oA" of `block`'s properties;
+ * anything else under those names prints "not found" and is not read. */
+QUILL_API void PT数组属性记录(ID* block);
+
+/* The image of `context`'s main database whose ID name is "IM" followed by `name` (UTF-8, exact
+ * comparison), or null (also for a null name, context or main database). */
+QUILL_API Image* ima巜s(const char* name, bContext* context);
+
+/* Stores `text` as the library's name text: at most 527 bytes are kept (a longer text is cut).
+ * Returns the number of bytes stored; 0 and nothing changed for a null text. */
+QUILL_API int32_t SetNameS(const char* text);
+
+/* Copies the name text and its terminator into `buffer`, which must hold 528 bytes (or the text
+ * last stored plus one). Returns the text's last byte as 0..255, or 0 for an empty text (or a
+ * null buffer, when nothing is written). */
+QUILL_API int32_t GetNameS(char* buffer);
+
+/* Publishes a new array 0, 1, ..., n-1 of 32-bit ints: its address and count, and this process's
+ * id, go into the shared test data. On Windows that record is shared by every process that has
+ * quill64.dll loaded; on Linux it is process-local. A negative n, or an exhausted heap, publishes
+ * nothing (console line). Published arrays are never freed while the library is loaded. */
+QUILL_API void TestSetiS(int32_t n);
+
+/* Returns the shared count (-1 before anything was published). Prints the published values only
+ * in the process that published them, and only while no other process has published since. */
+QUILL_API int32_t iGetData(void);
+
+/* Returns the shared address (null before anything was published): an address in the heap of
+ * the publishing process, valid there only. Prints at most n values, under the same rule as
+ * iGetData and never more than were published. */
+QUILL_API int32_t* pTestGetiS(int32_t n);
 
 #ifdef __cplusplus
 }

@@ -11,8 +11,8 @@ exactly: truth values are one-byte bools (BOOL, never an int), `float` is FLOAT 
 DOUBLE (ctypes converts a Python float to either, so a wrong width would pass silently and hand
 the library garbage), integers are 32-bit unless the header says otherwise.
 """
-from ctypes import CFUNCTYPE, POINTER, c_bool, c_char_p, c_double, c_float, c_int32, c_size_t
-from ctypes import c_ssize_t, c_uint16, c_uint32, c_void_p
+from ctypes import CFUNCTYPE, POINTER, c_bool, c_char_p, c_double, c_float, c_int32, c_int64
+from ctypes import c_size_t, c_ssize_t, c_uint16, c_uint32, c_void_p
 from typing import NamedTuple, Optional, Sequence
 
 # Host data travels as addresses: the as_pointer() values of Blender's data, or None for NULL.
@@ -33,6 +33,8 @@ INTS = POINTER(c_int32)     # a caller-owned int32 array the library reads (or N
 FLOATS = POINTER(c_float)   # a caller-owned float array the library reads or writes (or NULL)
 FLOAT_TABLE = POINTER(POINTER(c_float))  # an array of pointers, each to 3 caller-owned floats
 ADDRESS_SLOT = POINTER(c_void_p)  # a variable holding a host address
+INT64 = c_int64
+INT_ARRAY = POINTER(c_int32)  # an int32 array the library owns (read only where it was made)
 
 
 class Export(NamedTuple):
@@ -110,4 +112,16 @@ EXPORTS = (
     Export("开1夹", INTPTR, (TEXT,), "Opens a folder or file with the shell; above 32 on success."),
     Export("开1网页", None, (TEXT,), "Opens a web address or document; a failure is a console line."),
     Export("REPORT", None, (TEXT, BOOL), "Shows the library's error box with a text when asked."),
+    # Dictionary attributes: ID properties of a data-block (its ID address), in the host's format.
+    Export("ΔΔ创建字典属性", None, (ADDRESS, ADDRESS), "Finds or makes the int attribute 'ip属性' of a data-block."),
+    Export("DeleteAttri", INT, (ADDRESS, ADDRESS, TEXT), "Deletes a property of a data-block: 1 deleted, 0 not."),
+    Export("DeleteDict", None, (ADDRESS, TEXT), "Empties a group property of a data-block in place."),
+    Export("卩属性", INT64, (TEXT, ADDRESS), "1 when the group at a properties slot has the member."),
+    Export("PT数组属性记录", None, (ADDRESS,), "Prints the doubles of 'test' in the group 'f_oA'."),
+    Export("ima巜s", ADDRESS, (TEXT, ADDRESS), "The image named 'IM' + name in the context's main, or None."),
+    Export("SetNameS", INT, (TEXT,), "Stores a name text (at most 527 bytes); its length."),
+    Export("GetNameS", INT, (TEXT,), "Copies the name text into a 528-byte buffer; its last byte."),
+    Export("TestSetiS", None, (INT,), "Publishes the test array 0..n-1 in the shared test data."),
+    Export("iGetData", INT, (), "The shared test count (-1 before any); prints own values."),
+    Export("pTestGetiS", INT_ARRAY, (INT,), "The shared test address; prints own values, at most n."),
 )

@@ -70,6 +70,15 @@ inline constexpr std::int8_t IDP_ID = 7;
 inline constexpr std::int8_t IDP_DOUBLE = 8;
 inline constexpr std::int8_t IDP_IDPARRAY = 9;
 
+// ID-property flag bits (IDProperty::flag).
+inline constexpr std::int16_t IDP_FLAG_OVERRIDABLE = 1;
+inline constexpr std::int16_t IDP_FLAG_GHOST = 128;
+
+// Data-block user bookkeeping: the fake-user flag (ID::flag) and the extra-user tags (ID::tag).
+inline constexpr std::int16_t LIB_FAKEUSER = 512;
+inline constexpr std::int32_t LIB_TAG_EXTRAUSER = 4;
+inline constexpr std::int32_t LIB_TAG_EXTRAUSER_SET = 128;
+
 // A list header: `first` is the first record; walking `next` from it ends at null.
 struct ListBase {
   void* first;
@@ -666,6 +675,69 @@ static_assert(sizeof(MDeformVert) == 16);
 static_assert(offsetof(MDeformVert, dw) == 0);
 static_assert(offsetof(MDeformVert, totweight) == 8);
 static_assert(offsetof(MDeformVert, flag) == 12);
+
+// The host allocator's block headers. Every block the host's memory allocator hands out is
+// preceded by a header; the address handed out is the first byte after it.
+//
+// The lock-free (release) allocator: `len` just before the user bytes, the user length rounded
+// up to a multiple of 4 with two flag bits in its low bits. A plain block's allocation starts at
+// the header; an aligned block's header is preceded by padding (see MEMHEAD_ALIGN_PADDING).
+struct MemHead {
+  std::size_t len;
+};
+static_assert(sizeof(MemHead) == 8);
+static_assert(offsetof(MemHead, len) == 0);
+
+struct MemHeadAligned {
+  std::int16_t alignment;
+  std::size_t len;
+};
+static_assert(sizeof(MemHeadAligned) == 16);
+static_assert(offsetof(MemHeadAligned, alignment) == 0);
+static_assert(offsetof(MemHeadAligned, len) == 8);
+
+inline constexpr std::size_t MEMHEAD_MMAP_FLAG = 1;   // a mapped view (never made on 64-bit)
+inline constexpr std::size_t MEMHEAD_ALIGN_FLAG = 2;  // allocated with an alignment
+inline constexpr std::size_t MEMHEAD_FLAGS = MEMHEAD_MMAP_FLAG | MEMHEAD_ALIGN_FLAG;
+
+// Bytes between an aligned allocation's start and its MemHeadAligned (`alignment` a power of two).
+constexpr std::size_t MEMHEAD_ALIGN_PADDING(std::size_t alignment) {
+  return alignment - sizeof(MemHeadAligned) % alignment;
+}
+
+// The header of a block handed out at `user_bytes` (only meaningful for allocator blocks).
+inline MemHead* memhead_of(void* user_bytes) { return static_cast<MemHead*>(user_bytes) - 1; }
+inline MemHeadAligned* memhead_aligned_of(void* user_bytes) {
+  return static_cast<MemHeadAligned*>(user_bytes) - 1;
+}
+// The start of the aligned allocation an aligned block's header belongs to.
+inline void* MEMHEAD_REAL_PTR(MemHeadAligned* head) {
+  return reinterpret_cast<char*>(head) -
+         MEMHEAD_ALIGN_PADDING(static_cast<std::size_t>(head->alignment));
+}
+
+// The guarded (debug) allocator's header: tags around the list links, the block listed in a
+// process-wide list of the host's own, and a tail tag after the user bytes.
+struct MemHeadGuarded {
+  char tag1[4];  // "MEMO"
+  std::byte pad0_[4];
+  std::size_t len;
+  void* next;
+  void* prev;
+  const char* name;
+  const char* nextname;
+  char tag2[4];  // "RYBL"
+  std::int16_t mmap;
+  std::int16_t alignment;
+};
+static_assert(sizeof(MemHeadGuarded) == 56);
+static_assert(offsetof(MemHeadGuarded, tag1) == 0);
+static_assert(offsetof(MemHeadGuarded, len) == 8);
+static_assert(offsetof(MemHeadGuarded, tag2) == 48);
+static_assert(offsetof(MemHeadGuarded, mmap) == 52);
+static_assert(offsetof(MemHeadGuarded, alignment) == 54);
+inline constexpr char MEMTAG1[4] = {'M', 'E', 'M', 'O'};
+inline constexpr char MEMTAG2[4] = {'R', 'Y', 'B', 'L'};
 
 // Field widths: a record field is as wide as the host's own, so a write never reaches the
 // neighbouring host field (one-byte flags sit next to other one-byte fields).

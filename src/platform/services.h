@@ -4,6 +4,9 @@
 //
 //   TextConsole  code-page conversion, the standard streams, the modal message box (text_console.h)
 //   Clock        the runtime's processor clock (clock.h)
+//   Files        the append-only debug file (files.h)
+//   SharedData   the test data shared between processes, and the process id (shared_data.h)
+//   HostHeap     the host's C runtime heap and its allocator's block headers (host_heap.h)
 //
 // Every service is reached through current<Service>(): the native implementation of this build
 // unless a test installed another with install<Service>(). A subsystem that needs the system for

@@ -1,4 +1,5 @@
-// The text and console service: what the diagnostics ask of the system. UTF-8 and UTF-16 texts,
+// The text and console service: what the diagnostics ask of the system. UTF-8 and UTF-16 texts
+// both ways,
 // the two narrow code pages of a Windows process (ANSI for boxes, OEM for names used as console
 // keys), one modal box and the two standard streams. On Linux there are no code pages: both
 // narrow targets are UTF-8.
@@ -21,6 +22,11 @@ class TextConsole {
   // `out` (at most `out_units` units, terminator included) and returns the units written.
   // Returns 0 when the text cannot be converted or does not fit.
   virtual int utf8_to_utf16(const char* text, char16_t* out, int out_units) = 0;
+
+  // Converts the NUL-terminated UTF-16 `text` to UTF-8 into `out` (at most `out_bytes` bytes,
+  // terminator included). Returns the bytes written, terminator included; 0 when the text cannot
+  // be converted or does not fit (the buffer may then hold part of it).
+  virtual int utf16_to_utf8(const char16_t* text, char* out, int out_bytes) = 0;
 
   // Converts `units` UTF-16 units (no terminator counted) to the narrow code page `page`. With
   // `out` null, returns the number of bytes needed; otherwise writes at most `out_bytes` bytes and

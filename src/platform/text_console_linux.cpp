@@ -59,6 +59,20 @@ class LinuxConsole final : public StdioConsole {
     }
   }
 
+  int utf16_to_utf8(const char16_t* text, char* out, int out_bytes) override {
+    if (text == nullptr || out == nullptr || out_bytes <= 0) return 0;
+    int units = 0;
+    while (text[units] != 0) ++units;
+    if (units == 0) {
+      out[0] = '\0';
+      return 1;
+    }
+    const int bytes = utf16_to_narrow(CodePage::ansi, text, units, out, out_bytes - 1);
+    if (bytes == 0) return 0;
+    out[bytes] = '\0';
+    return bytes + 1;
+  }
+
   int utf16_to_narrow(CodePage, const char16_t* text, int units, char* out,
                       int out_bytes) override {
     if (text == nullptr || units < 0) return 0;

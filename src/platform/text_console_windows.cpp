@@ -36,6 +36,12 @@ class WindowsConsole final : public StdioConsole {
     return MultiByteToWideChar(CP_UTF8, 0, text, -1, as_wide(out), out_units);
   }
 
+  int utf16_to_utf8(const char16_t* text, char* out, int out_bytes) override {
+    if (text == nullptr || out == nullptr || out_bytes <= 0) return 0;
+    // A length of -1 converts the terminator too; a result that does not fit yields 0.
+    return WideCharToMultiByte(CP_UTF8, 0, as_wide(text), -1, out, out_bytes, nullptr, nullptr);
+  }
+
   int utf16_to_narrow(CodePage page, const char16_t* text, int units, char* out,
                       int out_bytes) override {
     // The system refuses an empty source; so does the interface (nothing to convert).

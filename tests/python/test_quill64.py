@@ -64,6 +64,8 @@ C_TYPES = {
     "const int32_t*": POINTER(c_int32), "void**": POINTER(c_void_p),
     "intptr_t": c_ssize_t, "QuillWindowProcedure": quill64.exports.WINDOW_PROCEDURE,
     "float**": POINTER(POINTER(c_float)), "Object**": POINTER(c_void_p),
+    # The address of a host pointer field (an ID's properties slot): the add-on computes it.
+    "IDProperty**": c_void_p,
 }
 
 

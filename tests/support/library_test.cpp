@@ -3,8 +3,10 @@
 
 #include "diag/diag.h"
 #include "host/context_cache.h"
+#include "host/memory_blocks.h"
 #include "mesh/query_state.h"
 #include "obj/import_state.h"
+#include "prop/dictionary.h"
 #include "view/view_state.h"
 
 namespace quill::testing {
@@ -15,6 +17,8 @@ void reset_library_state() {
   obj::reset_import_state();
   mesh::reset_query_state();
   view::reset_view_state();
+  host::reset_memory_blocks();
+  prop::reset_dictionary_state();
 }
 
 }  // namespace quill::testing

@@ -7,6 +7,10 @@ int RecordingConsole::utf8_to_utf16(const char* text, char16_t* wide, int out_un
   return platform::native<platform::TextConsole>().utf8_to_utf16(text, wide, out_units);
 }
 
+int RecordingConsole::utf16_to_utf8(const char16_t* text, char* bytes, int size) {
+  return platform::native<platform::TextConsole>().utf16_to_utf8(text, bytes, size);
+}
+
 int RecordingConsole::utf16_to_narrow(platform::CodePage page, const char16_t* text, int units,
                                       char* out_bytes, int size) {
   return platform::native<platform::TextConsole>().utf16_to_narrow(page, text, units, out_bytes,

@@ -43,6 +43,7 @@ struct RecordedBox {
 class RecordingConsole : public platform::TextConsole {
  public:
   int utf8_to_utf16(const char* text, char16_t* out, int out_units) override;
+  int utf16_to_utf8(const char16_t* text, char* out, int out_bytes) override;
   int utf16_to_narrow(platform::CodePage page, const char16_t* text, int units, char* out,
                       int out_bytes) override;
   int message_box(const char* text, const char* caption) override;
