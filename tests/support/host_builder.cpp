@@ -2,6 +2,8 @@
 // VirtualProtect on Windows) and the builders of host records on top of them.
 #include "support/host_builder.h"
 
+#include "support/host_allocator_model.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -63,22 +65,13 @@ GuardedBlock::~GuardedBlock() {
 #endif
 }
 
-namespace {
-constexpr std::size_t block_header_bytes = 56;
-constexpr std::size_t block_length_word = 8;  // header byte of the length word
-}  // namespace
-
 void* host_block(std::size_t bytes) {
-  auto* header = static_cast<unsigned char*>(std::calloc(1, bytes + block_header_bytes));
-  if (header == nullptr) throw std::bad_alloc();
-  const std::uint64_t length_word = (bytes + 3) / 4 * 4;
-  std::memcpy(header + block_length_word, &length_word, sizeof length_word);
-  return header + block_header_bytes;
+  void* block = host_model::MEM_callocN(bytes, "bench block");
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
 }
 
-void free_host_block(void* user_bytes) {
-  if (user_bytes != nullptr) std::free(static_cast<unsigned char*>(user_bytes) - block_header_bytes);
-}
+void free_host_block(void* user_bytes) { host_model::MEM_freeN(user_bytes); }
 
 void free_property_value(host::IDProperty* property) {
   switch (property->type) {
@@ -138,6 +131,7 @@ void set_text(char (&field)[N], const char* text) {
 }  // namespace
 
 HostBuilder::~HostBuilder() {
+  for (host::IDProperty* property : guarded_storage_) property->data_pointer = nullptr;
   for (host::ID* id : ids_) {
     if (id->properties == nullptr) continue;
     free_property_value(id->properties);
@@ -426,6 +420,80 @@ host::IDProperty* HostBuilder::string_property(host::IDProperty* group, const ch
 
 host::IDProperty* HostBuilder::group_property(host::IDProperty* group, const char* name) {
   return add_property(group, name, idp_group);
+}
+
+host::IDProperty* HostBuilder::double_property(host::IDProperty* group, const char* name,
+                                               double value) {
+  host::IDProperty* p = add_property(group, name, idp_double);
+  unsigned char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof bytes);
+  std::memcpy(&p->data_val, bytes, sizeof p->data_val);
+  std::memcpy(&p->data_val2, bytes + sizeof p->data_val, sizeof p->data_val2);
+  return p;
+}
+
+namespace {
+// Bytes per array element by type code (an array of groups reserves 16 per element).
+std::size_t element_bytes(std::int8_t type) {
+  constexpr std::size_t sizes[] = {1, 4, 4, 12, 64, 0, 16, 8, 8};
+  return type >= 0 && type <= 8 ? sizes[type] : 0;
+}
+}  // namespace
+
+host::IDProperty* HostBuilder::array_property(host::IDProperty* group, const char* name,
+                                              std::int8_t subtype, std::int32_t length) {
+  host::IDProperty* p = add_property(group, name, idp_array);
+  p->subtype = subtype;
+  p->data_pointer = host_block(static_cast<std::size_t>(length) * element_bytes(subtype));
+  p->len = p->totallen = length;
+  return p;
+}
+
+host::IDProperty* HostBuilder::guarded_array_property(host::IDProperty* group, const char* name,
+                                                      std::int8_t subtype, std::int32_t length) {
+  host::IDProperty* p = add_property(group, name, idp_array);
+  p->subtype = subtype;
+  p->data_pointer = guarded_array<unsigned char>(static_cast<std::size_t>(length) *
+                                                 element_bytes(subtype));
+  p->len = p->totallen = length;
+  guarded_storage_.push_back(p);
+  return p;
+}
+
+host::IDProperty* HostBuilder::byte_string_property(host::IDProperty* group, const char* name,
+                                                    const char* bytes, std::int32_t length) {
+  host::IDProperty* p = add_property(group, name, idp_string);
+  p->subtype = 1;
+  p->data_pointer = host_block(static_cast<std::size_t>(length));
+  std::memcpy(p->data_pointer, bytes, static_cast<std::size_t>(length));
+  p->len = p->totallen = length;
+  return p;
+}
+
+host::IDProperty* HostBuilder::id_property(host::IDProperty* group, const char* name,
+                                           host::ID* id) {
+  host::IDProperty* p = add_property(group, name, idp_id);
+  p->data_pointer = id;
+  if (id != nullptr) ++id->us;
+  return p;
+}
+
+host::IDProperty* HostBuilder::idparray_property(host::IDProperty* group, const char* name,
+                                                 std::int8_t type, std::int32_t length) {
+  host::IDProperty* p = add_property(group, name, idp_idparray);
+  auto* records = static_cast<host::IDProperty*>(
+      host_block(static_cast<std::size_t>(length) * sizeof(host::IDProperty)));
+  for (std::int32_t i = 0; i < length; ++i) records[i].type = type;
+  p->data_pointer = records;
+  p->len = p->totallen = length;
+  return p;
+}
+
+host::Library* HostBuilder::library(const char* name, const char* filepath) {
+  host::Library* lib = record<host::Library>();
+  set_id_name(lib->id, "LI", name);
+  set_text(lib->filepath, filepath);
+  return lib;
 }
 
 }  // namespace quill::testing

@@ -10,10 +10,10 @@
 // exactly against an inaccessible page, so a write or read one element past their end faults at
 // once in every build, not only under the sanitizers.
 //
-// ID properties are host memory the library may free and allocate itself: they live in the
-// library's block format (a 56-byte header before the user bytes), and at destruction the builder
-// frees whatever property tree then hangs from each data-block it made, as the host frees a
-// data-block's properties with it.
+// ID properties are host memory the library may free and allocate itself: they are blocks of the
+// host allocator's format made by the bench's model of that allocator (host_allocator_model.h), on
+// the bench heap, and at destruction the builder frees whatever property tree then hangs from each
+// data-block it made, as the host frees a data-block's properties with it.
 #pragma once
 
 #include <array>
@@ -56,8 +56,8 @@ inline constexpr short ob_mesh = host::OB_MESH;
 inline constexpr short ob_curve = host::OB_CURVE;
 inline constexpr short ob_armature = host::OB_ARMATURE;
 
-// A zeroed block in the library's host-memory format: 56-byte header whose length word (at header
-// byte 8) is `bytes` rounded up to 4, flags clear. Freed with free_host_block.
+// A zeroed block of the host allocator's format (the model's MEM_callocN). Freed with
+// free_host_block (the model's MEM_freeN).
 void* host_block(std::size_t bytes);
 void free_host_block(void* user_bytes);
 
@@ -216,6 +216,31 @@ class HostBuilder {
   host::IDProperty* float_property(host::IDProperty* group, const char* name, float value);
   host::IDProperty* string_property(host::IDProperty* group, const char* name, const char* text);
   host::IDProperty* group_property(host::IDProperty* group, const char* name);
+  host::IDProperty* double_property(host::IDProperty* group, const char* name, double value);
+
+  // An array of `length` zeroed elements of type `subtype` (an array of groups holds no groups
+  // yet: every element is null) in a host block.
+  host::IDProperty* array_property(host::IDProperty* group, const char* name, std::int8_t subtype,
+                                   std::int32_t length);
+  // The same with storage that ends against a guard page, so a read past it faults. The storage
+  // is not a heap block: the builder takes it off the property before it frees the tree.
+  host::IDProperty* guarded_array_property(host::IDProperty* group, const char* name,
+                                           std::int8_t subtype, std::int32_t length);
+  // A byte string of `length` bytes of `bytes` (no terminator counted or stored).
+  host::IDProperty* byte_string_property(host::IDProperty* group, const char* name,
+                                         const char* bytes, std::int32_t length);
+  // A reference to `id`, counted as one more user of it, as the host counts it.
+  host::IDProperty* id_property(host::IDProperty* group, const char* name, host::ID* id);
+  // An array of `length` zeroed property records (each of type `type`).
+  host::IDProperty* idparray_property(host::IDProperty* group, const char* name,
+                                      std::int8_t type, std::int32_t length);
+  // A property of any type code, with no value.
+  host::IDProperty* bare_property(host::IDProperty* group, const char* name, std::int8_t type) {
+    return add_property(group, name, type);
+  }
+
+  // A library data-block "LI"+name whose file path is `filepath`.
+  host::Library* library(const char* name, const char* filepath);
 
  private:
   host::IDProperty* add_property(host::IDProperty* group, const char* name, std::int8_t type);
@@ -224,6 +249,7 @@ class HostBuilder {
   std::vector<std::unique_ptr<GuardedBlock>> blocks_;
   std::vector<std::shared_ptr<void>> records_;
   std::vector<host::ID*> ids_;  // data-blocks whose property trees are freed at destruction
+  std::vector<host::IDProperty*> guarded_storage_;  // properties whose storage is a guarded block
   host::Main* main_ = nullptr;
 };
 

@@ -7,6 +7,12 @@
 //   ScopedRecordingShell    records every desktop call with its exact parameters (texts and byte
 //                           lists copied) and answers as scripted: a class table of its own,
 //                           fake handles, scripted picker choices and shell results.
+//   ScopedRecordingFiles    records every append (path, bytes) with a scripted result, and names
+//                           the debug file as the Windows build does, on every platform.
+//   ScopedRecordingSharedData  a shared test record of the test's own (as at load) and a process
+//                           id the test sets.
+//   ScopedRecordingHeap     installs the bench heap (recording_heap.h), which the bench's model of
+//                           the host allocator also allocates from.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +22,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/shared_data.h"
 #include "platform/shell.h"
 #include "platform/text_console.h"
 
@@ -158,8 +166,37 @@ class RecordingShell : public platform::Shell {
   std::string item_list_;  // the one item list handed out, as its path
 };
 
+struct RecordedAppend {
+  std::string path;
+  std::string bytes;
+};
+
+class RecordingFiles : public platform::Files {
+ public:
+  const char* debug_file_path() override { return debug_path; }
+  bool append(const char* path, const char* bytes, std::size_t size) override {
+    appends.push_back({path != nullptr ? path : "", std::string(bytes, size)});
+    return append_result;
+  }
+
+  const char* debug_path = "B:\\debug_HKIT.txt";  // null: a platform without a debug file
+  bool append_result = true;
+  std::vector<RecordedAppend> appends;
+};
+
+class RecordingSharedData : public platform::SharedData {
+ public:
+  platform::SharedTestData& test_data() override { return record; }
+  std::uint32_t process_id() override { return pid; }
+
+  platform::SharedTestData record = platform::shared_test_data_at_load;
+  std::uint32_t pid = 4242;
+};
+
 using ScopedRecordingConsole = ScopedService<platform::TextConsole, RecordingConsole>;
 using ScopedRecordingClock = ScopedService<platform::Clock, RecordingClock>;
 using ScopedRecordingShell = ScopedService<platform::Shell, RecordingShell>;
+using ScopedRecordingFiles = ScopedService<platform::Files, RecordingFiles>;
+using ScopedRecordingSharedData = ScopedService<platform::SharedData, RecordingSharedData>;
 
 }  // namespace quill::testing

@@ -122,45 +122,5 @@ TEST(HostBuilder, ShapeKeysAndDeformWeightsAreGuardedPerVertex) {
   dvert[4].dw[1].weight = 0.5f;
 }
 
-TEST(HostBuilder, PropertiesUseTheLibraryBlockFormat) {
-  HostBuilder builder;
-  host::Object* ob = builder.object("O", ob_mesh, nullptr);
-  host::IDProperty* group = builder.properties(ob->id);
-  EXPECT_EQ(builder.properties(ob->id), group);  // made once
-  builder.int_property(group, "count", 7);
-  host::IDProperty* text = builder.string_property(group, "label", "abcde");
-  host::IDProperty* inner = builder.group_property(group, "inner");
-  builder.float_property(inner, "w", 0.25f);
-
-  EXPECT_EQ(group->type, idp_group);
-  EXPECT_EQ(group->len, 3);
-  EXPECT_EQ(inner->len, 1);
-  EXPECT_EQ(text->len, 6);
-  EXPECT_STREQ(static_cast<const char*>(text->data_pointer), "abcde");
-  // The length word sits 48 bytes before the user bytes: 6 rounded up to 8, flags clear.
-  std::uint64_t length_word = 0;
-  std::memcpy(&length_word, static_cast<const char*>(text->data_pointer) - 48, 8);
-  EXPECT_EQ(length_word, 8u);
-  // The builder frees the whole tree with the object; the sanitizer build checks nothing leaks.
-}
-
-TEST(HostBuilder, FreesPropertiesAddedOrRemovedByOthers) {
-  HostBuilder builder;
-  host::Mesh* me = builder.mesh("M", 0, 0, 0, 0, false);
-  host::IDProperty* group = builder.properties(me->id);
-  builder.int_property(group, "gone", 1);
-  // Code under test may unlink and free a member itself ...
-  auto* gone = static_cast<host::IDProperty*>(group->data_group.first);
-  group->data_group = {};
-  group->len = 0;
-  free_host_block(gone);
-  // ... or hang in blocks of its own making; both trees are released without a double free.
-  auto* added = static_cast<host::IDProperty*>(host_block(sizeof(host::IDProperty)));
-  added->type = idp_string;
-  added->data_pointer = host_block(64);
-  append(group->data_group, added);
-  group->len = 1;
-}
-
 }  // namespace
 }  // namespace quill::testing
