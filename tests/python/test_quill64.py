@@ -461,6 +461,70 @@ class ContextCacheExports(FreshLibrary):
         self.assertEqual(call(self.lib, "VM_oDg", None), 0)
 
 
+
+# Data-block records the dictionary attributes read (64-bit host build).
+ID_RECORD = dict(name=32, properties=120)
+IDPROPERTY = dict(next=0, type=16, name=20, data_val=112, len=120)
+IMAGE = dict(size=1440, next=0)
+MAIN_IMAGES = 1224
+
+
+class DictionaryExports(FreshLibrary):
+
+    def block(self):
+        return self.host.new(dict(size=1432))  # an object: every data-block starts with its ID
+
+    def properties(self, block):
+        return struct.unpack_from("<Q", block, ID_RECORD["properties"])[0]
+
+    def test_attribute_created_tested_and_deleted(self):
+        block = self.block()
+        slot = self.ptr(block) + ID_RECORD["properties"]
+        with CapturedStdout() as out:
+            call(self.lib, "ΔΔ创建字典属性", None, self.ptr(block))
+        self.assertTrue(out.bytes.endswith("idpω是 NULL   0 创建了属性   0      \n".encode("utf-8")))
+        group = self.properties(block)
+        self.assertEqual(ctypes.string_at(group + IDPROPERTY["name"]), b"goup1")
+        self.assertEqual(ctypes.c_int32.from_address(group + IDPROPERTY["len"]).value, 1)
+        self.assertEqual(call(self.lib, "卩属性", "ip属性".encode("utf-8"), slot), 1)
+        context = self.host.context()
+        self.assertEqual(call(self.lib, "DeleteAttri", self.ptr(context), self.ptr(block),
+                              "ip属性".encode("utf-8")), 1)
+        self.assertEqual(call(self.lib, "卩属性", "ip属性".encode("utf-8"), slot), 0)
+        self.assertEqual(call(self.lib, "DeleteAttri", self.ptr(context), self.ptr(block),
+                              b"missing"), 0)
+
+    def test_image_found_by_exact_name(self):
+        main = self.host.new(MAIN)
+        images = []
+        for name in ("Tex", "Other"):
+            image = self.host.new(IMAGE)
+            self.host.put_text(image, ID_RECORD["name"], "IM" + name, width=66)
+            self.host.append(main, MAIN_IMAGES, image, IMAGE["next"])
+            images.append(image)
+        context = self.host.context(main=main)
+        self.assertEqual(call(self.lib, "ima巜s", b"Other", self.ptr(context)), self.ptr(images[1]))
+        self.assertIsNone(call(self.lib, "ima巜s", b"tex", self.ptr(context)))
+        self.assertIsNone(call(self.lib, "ima巜s", b"Tex", None))
+
+    def test_name_text_round_trip(self):
+        buffer = ctypes.create_string_buffer(528)
+        self.assertEqual(call(self.lib, "GetNameS", buffer), 0)
+        self.assertEqual(call(self.lib, "SetNameS", b"abc"), 3)
+        self.assertEqual(call(self.lib, "GetNameS", buffer), ord("c"))
+        self.assertEqual(buffer.value, b"abc")
+        self.assertEqual(call(self.lib, "SetNameS", b"x" * 600), 527)
+
+    def test_shared_test_array_read_back_in_this_process(self):
+        with CapturedStdout() as out:
+            self.assertEqual(call(self.lib, "iGetData"), -1)
+            self.assertFalse(call(self.lib, "pTestGetiS", 3))  # null before anything was published
+            call(self.lib, "TestSetiS", 4)
+            self.assertEqual(call(self.lib, "iGetData"), 4)
+            values = call(self.lib, "pTestGetiS", 9)
+        self.assertEqual(values[:4], [0, 1, 2, 3])
+        self.assertEqual(out.bytes, ("= 0·= 1·= 2·= 3·" * 2).encode("utf-8"))
+
 # Mesh records the import fills: the binding's layout (checked above) and the object's mesh.
 MESH = layout.MESH
 OBJECT = dict(size=1432, data=336)
