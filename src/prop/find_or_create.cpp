@@ -1,6 +1,7 @@
 // Find-or-create of a data-block's dictionary attribute, with its debug-file line.
 #include "prop/find_or_create.h"
 
+#include <new>
 #include <string>
 
 #include "diag/diag.h"
@@ -36,11 +37,15 @@ void record_creation(const char* utf8_name) {
   platform::Files& files = platform::files();
   const char* path = files.debug_file_path();
   if (path == nullptr) return;
-  std::string line = "未知寄主";
-  line += "  属性->";
-  line += utf8_to_oem_string(utf8_name);
-  line += "\n";
-  files.append(path, line.data(), line.size());
+  try {
+    std::string line = "未知寄主";
+    line += "  属性->";
+    line += utf8_to_oem_string(utf8_name);
+    line += "\n";
+    files.append(path, line.data(), line.size());
+  } catch (const std::bad_alloc&) {
+    // The line is a courtesy: the property it records is made and linked all the same.
+  }
 }
 
 // The slot's group, made as "goup1" when the slot is empty; null when the heap is exhausted.

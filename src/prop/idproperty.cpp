@@ -59,17 +59,20 @@ char* text_block(std::size_t bytes, const char* label) {
   return block;
 }
 
+// An empty text of 64 bytes; `len` counts the terminator for UTF-8 texts (1), not for bytes (0).
+bool fill_empty_text(IDProperty& p, std::int32_t len) {
+  char* empty = text_block(64, "id property string 1");
+  if (empty == nullptr) return false;
+  empty[0] = '\0';
+  p.data_pointer = empty;
+  p.totallen = 64;
+  p.len = len;
+  return true;
+}
+
 bool fill_byte_string(IDProperty& p, const IDPropertyTemplate& value) {
   p.subtype = 1;
-  if (value.string.str == nullptr) {
-    char* empty = text_block(64, "id property string 1");
-    if (empty == nullptr) return false;
-    empty[0] = '\0';
-    p.data_pointer = empty;
-    p.totallen = 64;
-    p.len = 0;
-    return true;
-  }
+  if (value.string.str == nullptr) return fill_empty_text(p, 0);
   const auto length = static_cast<std::size_t>(value.string.len);
   char* bytes = text_block(length, "id property string 2");
   if (bytes == nullptr) return false;
@@ -81,15 +84,7 @@ bool fill_byte_string(IDProperty& p, const IDPropertyTemplate& value) {
 
 bool fill_utf8_string(IDProperty& p, const IDPropertyTemplate& value) {
   p.subtype = 0;
-  if (value.string.str == nullptr) {
-    char* empty = text_block(64, "id property string 1");
-    if (empty == nullptr) return false;
-    empty[0] = '\0';
-    p.data_pointer = empty;
-    p.totallen = 64;
-    p.len = 1;
-    return true;
-  }
+  if (value.string.str == nullptr) return fill_empty_text(p, 1);
   // The text's own length: a length given with it may count the terminator or not.
   const std::size_t length = std::strlen(value.string.str);
   if (length >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;

@@ -432,13 +432,11 @@ host::IDProperty* HostBuilder::double_property(host::IDProperty* group, const ch
   return p;
 }
 
-namespace {
-// Bytes per array element by type code (an array of groups reserves 16 per element).
+// An array of groups reserves 16 bytes per element.
 std::size_t element_bytes(std::int8_t type) {
   constexpr std::size_t sizes[] = {1, 4, 4, 12, 64, 0, 16, 8, 8};
   return type >= 0 && type <= 8 ? sizes[type] : 0;
 }
-}  // namespace
 
 host::IDProperty* HostBuilder::array_property(host::IDProperty* group, const char* name,
                                               std::int8_t subtype, std::int32_t length) {

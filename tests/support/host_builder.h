@@ -61,6 +61,9 @@ inline constexpr short ob_armature = host::OB_ARMATURE;
 void* host_block(std::size_t bytes);
 void free_host_block(void* user_bytes);
 
+// Bytes per element of an ID-property array of element type `type` (0 for a type no array has).
+std::size_t element_bytes(std::int8_t type);
+
 // Frees a property's value the way the host does (strings, arrays, arrays of groups, groups with
 // their members, property arrays); the record itself stays.
 void free_property_value(host::IDProperty* property);

@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "support/host_allocator_model.h"
+#include "support/host_builder.h"
 
 namespace quill::testing {
 namespace {
-
-std::size_t element_bytes(std::int8_t type) {
-  constexpr std::size_t sizes[] = {1, 4, 4, 12, 64, 0, 16, 8, 8};
-  return type >= 0 && type <= 8 ? sizes[type] : 0;
-}
 
 class TreeCheck {
  public:
