@@ -487,6 +487,14 @@ host::IDProperty* HostBuilder::idparray_property(host::IDProperty* group, const 
   return p;
 }
 
+std::vector<host::IDProperty*> HostBuilder::property_trees() const {
+  std::vector<host::IDProperty*> trees;
+  for (host::ID* id : ids_) {
+    if (id->properties != nullptr) trees.push_back(id->properties);
+  }
+  return trees;
+}
+
 host::Library* HostBuilder::library(const char* name, const char* filepath) {
   host::Library* lib = record<host::Library>();
   set_id_name(lib->id, "LI", name);

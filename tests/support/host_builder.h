@@ -242,6 +242,9 @@ class HostBuilder {
     return add_property(group, name, type);
   }
 
+  // The property groups that hang from the data-blocks the builder made, as they are now.
+  std::vector<host::IDProperty*> property_trees() const;
+
   // A library data-block "LI"+name whose file path is `filepath`.
   host::Library* library(const char* name, const char* filepath);
 

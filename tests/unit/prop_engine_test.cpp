@@ -130,6 +130,54 @@ TEST_F(PropEngine, ArraysOfTheFourElementTypesOnly) {
   EXPECT_TRUE(heap->labels.empty());  // nothing allocated for a refused array or byte string
 }
 
+// What the host does with the engine's properties once they hang in its data: copies each block
+// exactly as long as its header states (a property duplicate, a copy-on-write) and frees the
+// whole tree. The bench heap sees every free land on an allocation it handed out.
+TEST_F(PropEngine, HostCopiesAndFreesEveryKindTheEngineMakes) {
+  host::Object* ob = builder.object("O", host::OB_MESH, nullptr);
+  host::Image* image = builder.image("Tex");
+  host::IDProperty* root = create_property(host::IDP_GROUP, IDPropertyTemplate{}, "root");
+  ob->id.properties = root;
+  IDPropertyTemplate number{};
+  number.d = 1.25;
+  IDPropertyTemplate reference{};
+  reference.id = &image->id;
+  host::IDProperty* made[] = {
+      create_property(host::IDP_STRING, text("utf-8 text", 0, 0), "s"),
+      create_property(host::IDP_STRING, text("bytes", 5, 1), "b"),
+      create_property(host::IDP_STRING, text(nullptr, 0, 0), "e"),
+      create_property(host::IDP_INT, number, "i"),
+      create_property(host::IDP_FLOAT, number, "f"),
+      create_property(host::IDP_DOUBLE, number, "d"),
+      create_property(host::IDP_ARRAY, array(host::IDP_INT, 5), "ai"),
+      create_property(host::IDP_ARRAY, array(host::IDP_FLOAT, 3), "af"),
+      create_property(host::IDP_ARRAY, array(host::IDP_DOUBLE, 2), "ad"),
+      create_property(host::IDP_ARRAY, array(host::IDP_GROUP, 0), "ag"),
+      create_property(host::IDP_GROUP, IDPropertyTemplate{}, "g"),
+      create_property(host::IDP_ID, reference, "id"),
+  };
+  ASSERT_TRUE(resize_group_array(made[9], 2));
+  for (host::IDProperty* p : made) ASSERT_TRUE(IDP_AddToGroup(root, p));
+  ASSERT_TRUE(IDP_AddToGroup(made[10], create_property(host::IDP_INT, number, "inner")));
+  expect_sound(root);
+  for (host::IDProperty* p : made) {
+    const void* storage = p->type == host::IDP_ID ? nullptr : p->data_pointer;
+    for (const void* block : {static_cast<const void*>(p), storage}) {
+      if (block == nullptr) continue;
+      void* copy = model::MEM_dupallocN(block);
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(std::memcmp(copy, block, model::MEM_allocN_len(block)), 0) << p->name;
+      model::MEM_freeN(copy);
+    }
+  }
+  // The host frees the data-block's properties; the referenced image is the host's own affair.
+  quill::testing::free_property_value(root);
+  model::MEM_freeN(root);
+  ob->id.properties = nullptr;
+  EXPECT_TRUE(heap->foreign_releases.empty());
+  EXPECT_EQ(heap->releases, heap->allocations);
+}
+
 TEST_F(PropEngine, NamesAreCutToWholeCharactersWithin63Bytes) {
   const std::string exact(63, 'n');
   const std::string long_name(70, 'n');

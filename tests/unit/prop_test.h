@@ -22,8 +22,10 @@ using namespace quill::testing;
 
 class PropTest : public LibraryTest {
  protected:
-  // Every tree the test touched is sound, and nothing was freed that the heap did not hand out.
+  // Every tree the test left on the builder's data-blocks is sound, and nothing was freed that
+  // the heap did not hand out.
   void TearDown() override {
+    for (const host::IDProperty* tree : builder.property_trees()) expect_sound(tree);
     EXPECT_TRUE(heap->foreign_releases.empty()) << "frees of addresses the heap did not hand out";
     LibraryTest::TearDown();
   }
