@@ -37,6 +37,8 @@ typedef struct ARegion ARegion;
 typedef struct RegionView3D RegionView3D;
 typedef struct bPoseChannel bPoseChannel;
 typedef struct Bone Bone;
+typedef struct Scene Scene;
+typedef struct Base Base;
 typedef struct ID ID;
 typedef struct IDProperty IDProperty;
 typedef struct Image Image;
@@ -178,6 +180,139 @@ QUILL_API void Set1UV凸(Mesh* mesh, bool split, int32_t index);
  * leaves the table empty. SetUV(mesh, NULL) writes it back exactly. */
 QUILL_API void GetUV(Mesh* mesh, bool triangles);
 
+/* ---- Hierarchy -------------------------------------------------------------------------------
+ * The library keeps a cache of the host's object hierarchy between calls: per scene, the Base of
+ * each object (the base map), and per parent object a sequence of child records, each linked to
+ * the child's own sequence (the parent map). 凷子 or 重凷子 builds it; Θ builds it on demand;
+ * selected_objects fills the base map on demand; VoPushChild finds nothing before a build.
+ * Re-parenting: call 一1子 while the object's parent still names the old parent, set the new
+ * parent in the host, then call 链1子. The host frees objects and bases without telling the
+ * library: a cached address is used only while the live file (the context's main database, else
+ * that of the last context cached) still lists it. Addresses passed in are taken as live. A null
+ * context, object or scene never faults: the export does nothing (or returns its empty result)
+ * unless its comment says otherwise. Exports that take a context refresh the context cache as
+ * noted; none of them changes the host except where stated (selection, restriction and flag bits,
+ * the redraw tag, UnlinkO's legacy list). */
+
+/* ---- Hierarchy: validity test */
+
+/* 1 when `object` is listed in the live file's objects and its user count, type, mode and
+ * restriction bits lie in a live object's ranges; 0 otherwise and for NULL. Without any known
+ * file (no context seen yet) the fields are read directly. */
+QUILL_API int32_t 卩o(Object* object);
+
+/* ---- Hierarchy: build and check */
+
+/* Refills the base map from `context`'s file (from empty when `rebuild`; otherwise objects that
+ * have an entry keep it); runs the scene check first and SetMain's refresh after. */
+QUILL_API void 凷Base(bContext* context, bool rebuild);
+
+/* Builds the parent map in full when it is empty or `context` shows another file, then links every
+ * parented object of the file under its parent. False when an object could not be placed (it is
+ * added as far as it can be; a later call goes further); false for NULL. */
+QUILL_API bool 凷子(bContext* context);
+
+/* Empties the whole cache, refills the base map and builds the parent map in full; returns the
+ * build's result. NULL: false, nothing emptied. */
+QUILL_API bool 重凷子(bContext* context);
+
+/* Brings `object` into the parent map: without an entry it is placed under its parent; with one,
+ * its whole branch is rebuilt from the file's current children and linked under its parent. */
+QUILL_API void 十oSelf(Object* object, bContext* context);
+
+/* Refills the whole base map when `object` has no entry for `context`'s scene (NULL `object`
+ * always refills). The parent map is not changed. */
+QUILL_API void Δ检查重填Mo物baceG(Object* object, bContext* context);
+
+/* Checks `object`'s branch: 0 the cache was empty and has been built (0 also for NULL `context`),
+ * 2 the branch is fine or the object has just been added, -1 an object of the branch is no longer
+ * valid (or `object` is NULL): a console line reports it and the whole cache is rebuilt. */
+QUILL_API int32_t i凷空子(bContext* context, Object* object);
+
+/* 1 when `object`'s branch holds an object that fails the validity test, else 0 (also for an empty
+ * cache, NULL or an object without children). Changes and prints nothing. */
+QUILL_API int32_t iΔ有无效物pare(Object* object);
+
+/* ---- Hierarchy: edits */
+
+/* After a re-parent in the host: places `object` under its current parent in the cache, using its
+ * base in `scene`; builds the cache first when it is empty. Twice adds the record once. */
+QUILL_API void 链1子(Object* object, bContext* context, Scene* scene);
+
+/* Before a re-parent: removes `object`'s first record from its parent's sequence (its base in
+ * `scene` must be in the base map) and erases the object's own entry; its children keep theirs.
+ * Nothing for an object without a parent or an empty cache. */
+QUILL_API void 一1子(Object* object, Scene* scene);
+
+/* After linking `object` in the host. NULL `object`: an error box and nothing else. With
+ * `keep_cache` 0 the scene's part of the base map is created if absent. Then tags the first 3D
+ * viewport's main region for redraw. */
+QUILL_API void LinkO(bContext* context, Object* object, intptr_t keep_cache);
+
+/* After unlinking: detaches (does not free) the first link of the scene's legacy `base` list, then
+ * tags the viewport for redraw. */
+QUILL_API void UnlinkO(bContext* context);
+
+/* Visits the descendants of `base` in `scene`'s default view layer and changes nothing; deleting
+ * them is the caller's. NULL `base` or `scene`: returns. */
+QUILL_API void outline_delete_hierarchy(bContext* context, Scene* scene, Base* base);
+
+/* ---- Hierarchy: selection, visibility, lists */
+
+/* Acts on `object` and its branch in the context's scene. The action is restore when `restore`,
+ * else show when `show`, else select (on children only, without `all_levels`: show when `show`
+ * and not `restore`, else select). `scope` 1: the object itself too; with `all_levels` every
+ * descendant, else (scope not 0) the children; scope 0 without all_levels: nothing. Select sets
+ * the base's selected bit unless the object is unselectable; show clears the viewport-hidden and
+ * unselectable bits; restore does so only for a render-hidden object; each ORs the base's flag
+ * into the object's. Builds the cache on demand; `redraw` tags the viewport. */
+QUILL_API void Θ(Object* object, bContext* context, bool all_levels, uint8_t scope, bool show,
+                 bool restore, bool redraw);
+
+/* Adds to counts[0] the children (all descendants with `all_levels`) of `*object_address` and to
+ * counts[1] the visible ones; never clears them. `show` also shows the object. `counts` holds two
+ * int32. NULL `object_address`, `counts` or `context`: nothing. Without a cache the file's direct
+ * children are counted. */
+QUILL_API void 显子(Object** object_address, bContext* context, bool all_levels, int32_t* counts,
+                   bool show);
+
+/* The selected objects of the window's view layer in base order, as Object* elements. The storage
+ * is allocated for exactly the result and never freed or reused: it stays valid for the process's
+ * life. An empty result is three NULLs. */
+QUILL_API QuillVector selected_objects(bContext* context);
+
+/* `object`'s children from the cache (all descendants in pre-order with `all_levels`), as Object*
+ * elements, NULL for a child whose base was not found. Storage as for selected_objects; empty for
+ * NULL, an object without an entry, or before a build. */
+QUILL_API QuillVector VoPushChild(Object* object, bool all_levels);
+
+/* The 32-bit integer that ID property "oA" of `block` (any data-block) holds, else "oS", widened
+ * with its sign; 0 with console lines when neither is found or `block` has no properties (NULL
+ * counts as such). */
+QUILL_API int64_t oΔ另1物体指针(ID* block);
+
+/* Returns `x`. */
+QUILL_API int32_t as_pointer(int32_t x);
+
+/* Do nothing. */
+QUILL_API void 隐显o(void);
+QUILL_API void 卩泄漏(void);
+
+/* ---- Hierarchy: reports */
+
+/* The address of the parent map, to pass to PTMoVpareBaseG凸; valid for the library's life. */
+QUILL_API void* Mo父VpareG巜(void);
+
+/* Prints the parent map, four levels deep, when `map` is the address Mo父VpareG巜 returned;
+ * any other address prints nothing. */
+QUILL_API void PTMoVpareBaseG凸(void* map);
+
+/* Prints a caller-built pose-bone map (the library's own map type and record layout), four levels
+ * deep. NULL prints nothing. */
+QUILL_API void PTMoVparePbG(void* map);
+
+/* Prints the number of parent entries, then empties the whole cache. */
+QUILL_API void ΔΔ灬父子层级SLIB(void);
 /* ---- Mesh queries: arrays -----------------------------------------------------------------
  * Coordinate arrays are caller-owned packed float triples (x, y, z; 12 bytes per entry). Every
  * query works on the object's active coordinates: the active shape key's (block shapenr - 1 of the

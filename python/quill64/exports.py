@@ -11,8 +11,9 @@ exactly: truth values are one-byte bools (BOOL, never an int), `float` is FLOAT 
 DOUBLE (ctypes converts a Python float to either, so a wrong width would pass silently and hand
 the library garbage), integers are 32-bit unless the header says otherwise.
 """
-from ctypes import CFUNCTYPE, POINTER, c_bool, c_char_p, c_double, c_float, c_int32, c_int64
-from ctypes import c_size_t, c_ssize_t, c_uint16, c_uint32, c_void_p
+from ctypes import (CFUNCTYPE, POINTER, Structure, c_bool, c_char_p, c_double, c_float,
+                    c_int32, c_int64, c_size_t, c_ssize_t, c_uint8, c_uint16, c_uint32,
+                    c_void_p)
 from typing import NamedTuple, Optional, Sequence
 
 # Host data travels as addresses: the as_pointer() values of Blender's data, or None for NULL.
@@ -33,8 +34,25 @@ INTS = POINTER(c_int32)     # a caller-owned int32 array the library reads (or N
 FLOATS = POINTER(c_float)   # a caller-owned float array the library reads or writes (or NULL)
 FLOAT_TABLE = POINTER(POINTER(c_float))  # an array of pointers, each to 3 caller-owned floats
 ADDRESS_SLOT = POINTER(c_void_p)  # a variable holding a host address
+BYTE = c_uint8           # an unsigned 8-bit value
 INT64 = c_int64
 INT_ARRAY = POINTER(c_int32)  # an int32 array the library owns (read only where it was made)
+
+
+class QuillVector(Structure):
+    """A sequence as three addresses (first, one past the last, end of storage), 24 bytes. The
+    object lists of the hierarchy come back this way; their storage is never freed or reused."""
+    _fields_ = [("first", c_void_p), ("last", c_void_p), ("end", c_void_p)]
+
+    def addresses(self):
+        """The elements as a list of addresses (0 for a null element)."""
+        if not self.first:
+            return []
+        count = (self.last - self.first) // 8
+        return [a or 0 for a in (c_void_p * count).from_address(self.first)]
+
+
+VECTOR = QuillVector
 
 
 class Export(NamedTuple):
@@ -67,6 +85,36 @@ EXPORTS = (
     Export("SetUV", None, (ADDRESS, ADDRESS), "Writes a mesh's mloopuv from a table or the current one."),
     Export("Set1UV凸", None, (ADDRESS, BOOL, INT), "Writes the imported texture coordinates (step 5)."),
     Export("GetUV", None, (ADDRESS, BOOL), "Reads a mesh's mloopuv into the current table."),
+    # Hierarchy: validity test
+    Export("卩o", INT, (ADDRESS,), "1 when an object is live in the known file and plausible, else 0."),
+    # Hierarchy: build and check (build with 凷子 or 重凷子 first)
+    Export("凷Base", None, (ADDRESS, BOOL), "Refills the base map from a context (from empty when asked)."),
+    Export("凷子", BOOL, (ADDRESS,), "Builds (when empty) and links the hierarchy cache; whether all were placed."),
+    Export("重凷子", BOOL, (ADDRESS,), "Empties and rebuilds the whole hierarchy cache."),
+    Export("十oSelf", None, (ADDRESS, ADDRESS), "Brings one object (and its branch) into the cache."),
+    Export("Δ检查重填Mo物baceG", None, (ADDRESS, ADDRESS), "Refills the base map when the object is missing."),
+    Export("i凷空子", INT, (ADDRESS, ADDRESS), "Checks a branch: 0 built, 2 fine, -1 rebuilt."),
+    Export("iΔ有无效物pare", INT, (ADDRESS,), "1 when a branch holds an invalid object; changes nothing."),
+    # Hierarchy: edits (一1子 before a re-parent, 链1子 after)
+    Export("链1子", None, (ADDRESS, ADDRESS, ADDRESS), "Places an object under its current parent."),
+    Export("一1子", None, (ADDRESS, ADDRESS), "Takes an object out of its parent's children."),
+    Export("LinkO", None, (ADDRESS, ADDRESS, INTPTR), "After linking an object; tags the viewport."),
+    Export("UnlinkO", None, (ADDRESS,), "Detaches the scene's first legacy base; tags the viewport."),
+    Export("outline_delete_hierarchy", None, (ADDRESS, ADDRESS, ADDRESS), "Visits a base's descendants; changes nothing."),
+    # Hierarchy: selection, visibility, lists
+    Export("Θ", None, (ADDRESS, ADDRESS, BOOL, BYTE, BOOL, BOOL, BOOL), "Selects, shows or restores an object's branch."),
+    Export("显子", None, (ADDRESS_SLOT, ADDRESS, BOOL, INT_OUT, BOOL), "Adds children and visible children to two counts."),
+    Export("selected_objects", VECTOR, (ADDRESS,), "The selected objects of the window's view layer."),
+    Export("VoPushChild", VECTOR, (ADDRESS, BOOL), "An object's children (or descendants) from the cache."),
+    Export("oΔ另1物体指针", INT64, (ADDRESS,), "The integer of ID property oA (else oS) of a data-block."),
+    Export("as_pointer", INT, (INT,), "Returns its argument."),
+    Export("隐显o", None, (), "Does nothing."),
+    Export("卩泄漏", None, (), "Does nothing."),
+    # Hierarchy: reports
+    Export("Mo父VpareG巜", ADDRESS, (), "The parent map's address, for PTMoVpareBaseG凸."),
+    Export("PTMoVpareBaseG凸", None, (ADDRESS,), "Prints the parent map, four levels deep."),
+    Export("PTMoVparePbG", None, (ADDRESS,), "Prints a caller-built pose-bone map."),
+    Export("ΔΔ灬父子层级SLIB", None, (), "Prints the parent count and empties the cache."),
     # Mesh queries: arrays (packed float triples; size by iVertNum凸, iPolyNum凸 or i三角面数)
     Export("Lf3_oCo", None, (FLOATS, ADDRESS), "Copies totvert triples into the active coordinates."),
     Export("Lf3_oCoSafe", None, (FLOATS, INT, ADDRESS), "The same for min(count, totvert) triples."),

@@ -49,6 +49,7 @@ struct rctf;
 struct rcti;
 struct wmEvent;
 struct wmWindow;
+struct wmWindowManager;
 
 // Space, area and region type codes.
 inline constexpr std::int8_t SPACE_VIEW3D = 1;
@@ -173,11 +174,14 @@ static_assert(offsetof(bContext, wm_region) == 48);
 static_assert(offsetof(bContext, data_main) == 88);
 static_assert(offsetof(bContext, data_scene) == 96);
 
-// The main database: lists of data-blocks by type.
+// The main database: lists of data-blocks by type. `objects` (after `scenes` and `libraries`)
+// lists every live object of the file: an object address is live exactly while it is listed here.
 struct Main {
   std::byte pad0_[1096];
   ListBase scenes;
-  std::byte pad1_[112];
+  std::byte pad1_[16];
+  ListBase objects;
+  std::byte pad4_[80];
   ListBase images;
   std::byte pad2_[320];
   ListBase wm;
@@ -185,6 +189,7 @@ struct Main {
 };
 static_assert(sizeof(Main) == 1688);
 static_assert(offsetof(Main, scenes) == 1096);
+static_assert(offsetof(Main, objects) == 1128);
 static_assert(offsetof(Main, images) == 1224);
 static_assert(offsetof(Main, wm) == 1560);
 
@@ -472,15 +477,32 @@ static_assert(offsetof(wmEvent, x) == 20);
 static_assert(offsetof(wmEvent, y) == 24);
 
 struct wmWindow {
-  std::byte pad0_[56];
+  wmWindow* next;
+  wmWindow* prev;
+  std::byte pad0_[40];
   char view_layer_name[64];
   std::byte pad1_[96];
   wmEvent* eventstate;
   std::byte pad2_[112];
 };
 static_assert(sizeof(wmWindow) == 336);
+static_assert(offsetof(wmWindow, next) == 0);
+static_assert(offsetof(wmWindow, prev) == 8);
 static_assert(offsetof(wmWindow, view_layer_name) == 56);
 static_assert(offsetof(wmWindow, eventstate) == 216);
+
+// The window manager (the first of Main.wm): `windows` lists the open windows.
+struct wmWindowManager {
+  ID id;
+  wmWindow* windrawable;
+  wmWindow* winactive;
+  ListBase windows;
+  std::byte pad0_[64];
+};
+static_assert(offsetof(wmWindowManager, id) == 0);
+static_assert(offsetof(wmWindowManager, windrawable) == 152);
+static_assert(offsetof(wmWindowManager, winactive) == 160);
+static_assert(offsetof(wmWindowManager, windows) == 168);
 
 struct bScreen {
   std::byte pad0_[184];

@@ -66,6 +66,7 @@ C_TYPES = {
     "float**": POINTER(POINTER(c_float)), "Object**": POINTER(c_void_p),
     # The address of a host pointer field (an ID's properties slot): the add-on computes it.
     "IDProperty**": c_void_p,
+    "QuillVector": quill64.exports.QuillVector,
 }
 
 
@@ -939,6 +940,93 @@ class ShellExports(FreshLibrary):
             self.assertEqual(call(self.lib, "开1夹", None), 2)
             call(self.lib, "开1网页", b"https://example.org/")
             call(self.lib, "REPORT", b"text", False)
+
+
+# Host records the hierarchy reads (64-bit host build).
+MAIN_LISTS = dict(scenes=1096, objects=1128)
+HIERARCHY_OBJECT = dict(size=1432, name=32, us=104, parent=264)
+BASE = dict(size=72, next=0, flag=18, object=32)
+VIEW_LAYER_BASES = 88  # ViewLayer.object_bases
+
+
+class HierarchyExports(FreshLibrary):
+    """A build, an edit and a selection through the hierarchy exports, on Cube -> Sphere -> Cone."""
+
+    def setUp(self):
+        super().setUp()
+        self.main, self.scene, _, self.screen, self.context = self.open_file()
+        self.host.append(self.main, MAIN_LISTS["scenes"], self.scene)
+        self.objects = {}
+        self.bases = {}
+
+    def add(self, name, parent=None):
+        obj = self.host.new(HIERARCHY_OBJECT)
+        self.host.put_text(obj, HIERARCHY_OBJECT["name"], "OB" + name, 66)
+        self.host.put(obj, HIERARCHY_OBJECT["us"], "i", 1)
+        self.host.put_pointer(obj, HIERARCHY_OBJECT["parent"], parent)
+        self.host.append(self.main, MAIN_LISTS["objects"], obj)
+        base = self.host.new(BASE)
+        self.host.put_pointer(base, BASE["object"], obj)
+        # The window shows "Layer B", the scene's second (last) layer.
+        layer = struct.unpack_from("<Q", self.scene, SCENE["view_layers"] + 8)[0]
+        owner = (ctypes.c_char * VIEW_LAYER["size"]).from_address(layer)
+        self.host.append(owner, VIEW_LAYER_BASES, base, BASE["next"])
+        self.objects[name], self.bases[name] = obj, base
+        return obj
+
+    def address(self, name):
+        return self.ptr(self.objects[name])
+
+    def selected(self, name):
+        return struct.unpack_from("<h", self.bases[name], BASE["flag"])[0] & 1
+
+    def test_build_edit_select_and_list(self):
+        cube = self.add("Cube")
+        sphere = self.add("Sphere", cube)
+        self.add("Cone", sphere)
+        other = self.add("Other")
+        context = self.ptr(self.context)
+        with CapturedStdout():
+            self.assertIs(call(self.lib, "重凷子", context), True)
+            self.assertEqual(call(self.lib, "卩o", self.address("Cube")), 1)
+            self.assertEqual(call(self.lib, "i凷空子", context, self.address("Cube")), 2)
+            children = call(self.lib, "VoPushChild", self.address("Cube"), True)
+            self.assertEqual(children.addresses(), [self.address("Sphere"), self.address("Cone")])
+            self.assertEqual(children.end, children.last)
+            # Re-parent Cone under Other, as the add-on reports it.
+            call(self.lib, "一1子", self.address("Cone"), self.ptr(self.scene))
+            self.host.put_pointer(self.objects["Cone"], HIERARCHY_OBJECT["parent"], other)
+            call(self.lib, "链1子", self.address("Cone"), context, self.ptr(self.scene))
+            self.assertEqual(call(self.lib, "VoPushChild", self.address("Other"), False).addresses(),
+                             [self.address("Cone")])
+            call(self.lib, "Θ", self.address("Cube"), context, True, 1, False, False, True)
+            selected = call(self.lib, "selected_objects", context)
+        self.assertEqual([self.selected(n) for n in ("Cube", "Sphere", "Cone", "Other")], [1, 1, 0, 0])
+        self.assertEqual(selected.addresses(), [self.address("Cube"), self.address("Sphere")])
+        counts = (c_int32 * 2)(0, 0)
+        pointer = c_void_p(self.address("Cube"))
+        with CapturedStdout():
+            call(self.lib, "显子", ctypes.byref(pointer), context, True, counts, False)
+        self.assertEqual(list(counts), [1, 1])
+
+    def test_small_exports(self):
+        for x in (77, -1, -2**31):
+            self.assertEqual(call(self.lib, "as_pointer", x), x)
+        self.assertIsNone(call(self.lib, "隐显o"))
+        self.assertIsNone(call(self.lib, "卩泄漏"))
+        self.assertEqual(call(self.lib, "卩o", None), 0)
+        empty = call(self.lib, "VoPushChild", None, True)
+        self.assertEqual((empty.first, empty.last, empty.end), (None, None, None))
+        map_address = call(self.lib, "Mo父VpareG巜")
+        self.assertTrue(map_address)
+        with CapturedStdout() as out:
+            call(self.lib, "PTMoVpareBaseG凸", map_address)
+            call(self.lib, "PTMoVpareBaseG凸", None)
+            call(self.lib, "ΔΔ灬父子层级SLIB")
+        self.assertEqual(out.bytes.decode("utf-8"),
+                         "---------PTMoVpareBaseG------------0--------------------\n"
+                         "ΔΔ灬父子层级SLIB  size=0  \n")
+        self.assertEqual(call(self.lib, "Mo父VpareG巜"), map_address)
 
 
 if __name__ == "__main__":
