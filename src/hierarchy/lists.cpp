@@ -95,7 +95,7 @@ Base* base_to_test(bContext* context, ViewLayer* walked_layer, Base* walked, Oth
 VectorRecord selected_objects(bContext* context) {
   if (context == nullptr) return VectorRecord{nullptr, nullptr, nullptr};
   ViewLayer* layer = selection_layer(context);
-  std::vector<Object*>& result = hierarchy_state.list_scratch;
+  std::vector<Object*>& result = hierarchy_state().list_scratch;
   result.clear();
   OtherLayer other;
   for_each_base(layer, [&](Base* walked) {
@@ -109,7 +109,7 @@ VectorRecord children_list(Object* object, bool all_levels) {
   if (object == nullptr) return VectorRecord{nullptr, nullptr, nullptr};
   auto entry = Mo父VpareG.find(object);
   if (entry == Mo父VpareG.end()) return VectorRecord{nullptr, nullptr, nullptr};
-  std::vector<Object*>& result = hierarchy_state.list_scratch;
+  std::vector<Object*>& result = hierarchy_state().list_scratch;
   result.clear();
   walk_records(entry->second, all_levels, [&](const pare& record) {
     result.push_back(record.oSelf);  // a zero record lists a null address

@@ -3,19 +3,21 @@
 
 namespace quill::hierarchy {
 
-HierarchyState hierarchy_state;
-ParentMap& Mo父VpareG = hierarchy_state.parents;
-BaseMap& Mo物baceG = hierarchy_state.bases;
+HierarchyState& hierarchy_state() {
+  static HierarchyState state;  // made on first use, so any static initialiser may reach it
+  return state;
+}
 
 void cache_reset() {
-  hierarchy_state.parents.clear();
-  hierarchy_state.bases.clear();
+  Mo父VpareG.clear();
+  Mo物baceG.clear();
 }
 
 void reset_state() {
-  hierarchy_state.parents = ParentMap{};
-  hierarchy_state.bases = BaseMap{};
-  hierarchy_state.list_scratch = std::vector<Object*>{};
+  // Assigned, not replaced: the maps keep the addresses handed out for them.
+  hierarchy_state().parents = ParentMap{};
+  hierarchy_state().bases = BaseMap{};
+  hierarchy_state().list_scratch = std::vector<Object*>{};
 }
 
 Sequence* valid_link(const pare& record) {

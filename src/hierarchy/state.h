@@ -46,10 +46,10 @@ struct HierarchyState {
   std::vector<Object*> list_scratch;  // reused by the list exports while they collect a result
 };
 
-extern HierarchyState hierarchy_state;
+HierarchyState& hierarchy_state();
 // The names the add-on's author knows the two maps by.
-extern ParentMap& Mo父VpareG;
-extern BaseMap& Mo物baceG;
+inline ParentMap& Mo父VpareG = hierarchy_state().parents;
+inline BaseMap& Mo物baceG = hierarchy_state().bases;
 
 // Empties both maps (the cache reset). The maps stay at their addresses.
 void cache_reset();

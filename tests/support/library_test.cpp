@@ -2,6 +2,7 @@
 #include "support/library_test.h"
 
 #include "diag/diag.h"
+#include "hierarchy/state.h"
 #include "host/context_cache.h"
 #include "host/memory_blocks.h"
 #include "mesh/query_state.h"
@@ -19,6 +20,7 @@ void reset_library_state() {
   view::reset_view_state();
   host::reset_memory_blocks();
   prop::reset_dictionary_state();
+  hierarchy::reset_state();
 }
 
 }  // namespace quill::testing
