@@ -5,9 +5,11 @@
 #include "support/host_allocator_model.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -55,6 +57,15 @@ GuardedBlock::GuardedBlock(std::size_t bytes) {
 #endif
   // Fresh pages are zero; the data ends where the guard page begins.
   data_ = static_cast<char*>(base_) + (usable - bytes);
+}
+
+void GuardedBlock::revoke() {
+#ifdef _WIN32
+  DWORD old_protect = 0;
+  VirtualProtect(base_, mapped_, PAGE_NOACCESS, &old_protect);
+#else
+  mprotect(base_, mapped_, PROT_NONE);
+#endif
 }
 
 GuardedBlock::~GuardedBlock() {
@@ -162,8 +173,27 @@ host::ViewLayer* HostBuilder::view_layer(host::Scene* sc, const char* name, std:
   return layer;
 }
 
+template <class T>
+T* HostBuilder::freeable_record() {
+  if (!records_in_own_pages) return record<T>();
+  blocks_.push_back(std::make_unique<GuardedBlock>(sizeof(T)));
+  own_pages_.emplace_back(blocks_.back()->data(), blocks_.back().get());
+  return new (blocks_.back()->data()) T{};
+}
+
+void HostBuilder::free_record(void* rec, Freed freed) {
+  if (freed == Freed::readable) return;
+  for (auto& [address, block] : own_pages_) {
+    if (address == rec) {
+      block->revoke();
+      return;
+    }
+  }
+  throw std::logic_error("retire: the record was not made in pages of its own");
+}
+
 host::Base* HostBuilder::base(host::ViewLayer* layer, host::Object* ob, std::int16_t flag) {
-  host::Base* b = record<host::Base>();
+  host::Base* b = freeable_record<host::Base>();
   b->object = ob;
   b->flag = flag;
   append(layer->object_bases, b);
@@ -281,13 +311,60 @@ host::Image* HostBuilder::image(const char* name) {
 }
 
 host::Object* HostBuilder::object(const char* name, short type, void* data) {
-  host::Object* ob = record<host::Object>();
+  host::Object* ob = freeable_record<host::Object>();
   set_id_name(ob->id, "OB", name);
   ob->id.us = 1;
   own_id(ob->id);
   ob->type = type;
   ob->data = data;
+  append(main()->objects, &ob->id);
   return ob;
+}
+
+void HostBuilder::retire(host::Object* ob, Freed freed) {
+  unlink(main()->objects, &ob->id);
+  std::erase(ids_, &ob->id);  // its properties are no longer the builder's to free
+  std::vector<host::Base*> bases;
+  for (auto* id = static_cast<host::ID*>(main()->scenes.first); id != nullptr;
+       id = static_cast<host::ID*>(id->next)) {
+    auto* sc = reinterpret_cast<host::Scene*>(id);
+    for (auto* layer = static_cast<host::ViewLayer*>(sc->view_layers.first); layer != nullptr;
+         layer = layer->next) {
+      for (auto* b = static_cast<host::Base*>(layer->object_bases.first); b != nullptr; b = b->next) {
+        if (b->object == ob) bases.push_back(b);
+      }
+    }
+  }
+  for (host::Base* b : bases) retire(b, freed);
+  for (auto* id = static_cast<host::ID*>(main()->objects.first); id != nullptr;
+       id = static_cast<host::ID*>(id->next)) {
+    auto* other = reinterpret_cast<host::Object*>(id);
+    if (other->parent == ob) other->parent = nullptr;
+  }
+  free_record(ob, freed);
+}
+
+void HostBuilder::retire(host::Base* b, Freed freed) {
+  for (auto* id = static_cast<host::ID*>(main()->scenes.first); id != nullptr;
+       id = static_cast<host::ID*>(id->next)) {
+    auto* sc = reinterpret_cast<host::Scene*>(id);
+    for (auto* layer = static_cast<host::ViewLayer*>(sc->view_layers.first); layer != nullptr;
+         layer = layer->next) {
+      for (auto* other = static_cast<host::Base*>(layer->object_bases.first); other != nullptr;
+           other = other->next) {
+        if (other != b) continue;
+        unlink(layer->object_bases, b);
+        free_record(b, freed);
+        return;
+      }
+    }
+  }
+}
+
+host::Base* HostBuilder::legacy_base(host::Scene* sc) {
+  host::Base* b = record<host::Base>();
+  append(sc->base, b);
+  return b;
 }
 
 host::Object* HostBuilder::child(const char* name, host::Object* parent, short type) {
@@ -314,8 +391,20 @@ host::bContext* HostBuilder::view_context(host::wmWindow* win, host::bScreen* sc
   return c;
 }
 
+host::wmWindowManager* HostBuilder::window_manager() {
+  if (main()->wm.first == nullptr) {
+    auto* manager = record<host::wmWindowManager>();
+    set_id_name(manager->id, "WM", "WinMan");
+    append(main()->wm, &manager->id);
+  }
+  return static_cast<host::wmWindowManager*>(main()->wm.first);
+}
+
+void HostBuilder::close(host::wmWindow* win) { unlink(window_manager()->windows, win); }
+
 host::wmWindow* HostBuilder::window(const char* view_layer_name, int x, int y) {
   host::wmWindow* win = record<host::wmWindow>();
+  append(window_manager()->windows, win);
   set_text(win->view_layer_name, view_layer_name);
   win->eventstate = record<host::wmEvent>();
   win->eventstate->x = x;

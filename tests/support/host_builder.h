@@ -36,6 +36,9 @@ class GuardedBlock {
   GuardedBlock& operator=(const GuardedBlock&) = delete;
 
   void* data() const { return data_; }
+  // Makes every page of the block inaccessible, as freed memory the system took back would be:
+  // any later read or write faults.
+  void revoke();
 
  private:
   void* base_ = nullptr;
@@ -70,6 +73,16 @@ void free_property_value(host::IDProperty* property);
 
 // Writes `code` + `name` into an ID name, cut to fit and always terminated.
 void set_id_name(host::ID& id, const char* code, const char* name);
+
+// Removes a listed record from a host list (its own links are left as they were, as the host
+// leaves a freed record's).
+template <class T>
+void unlink(host::ListBase& list, T* item) {
+  auto* next = static_cast<T*>(item->next);
+  auto* prev = static_cast<T*>(item->prev);
+  if (next != nullptr) next->prev = prev; else list.last = prev;
+  if (prev != nullptr) prev->next = next; else list.first = next;
+}
 
 // Appends a listed record (one that begins with next/prev) to a host list.
 template <class T>
@@ -123,9 +136,28 @@ class HostBuilder {
   // A base of `object` appended to the layer's object_bases.
   host::Base* base(host::ViewLayer* layer, host::Object* object, std::int16_t flag = 0);
 
-  // An object "OB"+name of the given type with `data` (a mesh, curve, ... or null). It has one
-  // user (id.us 1), as a live object in a scene has.
+  // An object "OB"+name of the given type with `data` (a mesh, curve, ... or null), appended to
+  // main()->objects. It has one user (id.us 1), as a live object in a scene has.
   host::Object* object(const char* name, short type, void* data);
+
+  // While set, objects and bases are made in pages of their own, so that retire() can make their
+  // memory inaccessible. Off by default (a page pair per record).
+  bool records_in_own_pages = false;
+
+  // How a retired record's memory is left: still readable with the bytes it held (freed heap
+  // memory the allocator has not reused), or inaccessible (needs records_in_own_pages when the
+  // record was made).
+  enum class Freed { readable, inaccessible };
+
+  // The host freeing an object: it leaves main()->objects, its bases leave every view layer of
+  // every scene (each freed as `freed` says), and its children lose their parent.
+  void retire(host::Object* object, Freed freed = Freed::readable);
+
+  // The host freeing a base (the object left a view layer): it leaves its layer.
+  void retire(host::Base* base, Freed freed = Freed::readable);
+
+  // A record appended to the scene's legacy `base` list.
+  host::Base* legacy_base(host::Scene* scene);
 
   // An object whose parent is `parent`, with no data.
   host::Object* child(const char* name, host::Object* parent, short type = 0);
@@ -181,8 +213,12 @@ class HostBuilder {
   host::bContext* view_context(host::wmWindow* window, host::bScreen* screen, host::ScrArea* area,
                                host::ARegion* region);
 
-  // A window showing the view layer named `view_layer_name`, with an eventstate at (x, y).
+  // A window showing the view layer named `view_layer_name`, with an eventstate at (x, y), open in
+  // the window manager of main() (made on first use as the first of main()->wm).
   host::wmWindow* window(const char* view_layer_name, int x = 0, int y = 0);
+
+  // The host closing a window: it leaves the window manager's list (its memory stays readable).
+  void close(host::wmWindow* window);
 
   host::bScreen* screen();
 
@@ -250,10 +286,15 @@ class HostBuilder {
 
  private:
   host::IDProperty* add_property(host::IDProperty* group, const char* name, std::int8_t type);
+  template <class T>
+  T* freeable_record();
+  void free_record(void* record, Freed freed);
+  host::wmWindowManager* window_manager();
   void own_id(host::ID& id) { ids_.push_back(&id); }
 
   std::vector<std::unique_ptr<GuardedBlock>> blocks_;
   std::vector<std::shared_ptr<void>> records_;
+  std::vector<std::pair<void*, GuardedBlock*>> own_pages_;  // records made in pages of their own
   std::vector<host::ID*> ids_;  // data-blocks whose property trees are freed at destruction
   std::vector<host::IDProperty*> guarded_storage_;  // properties whose storage is a guarded block
   host::Main* main_ = nullptr;
