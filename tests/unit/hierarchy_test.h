@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,13 @@ class HierarchyFreeTest : public HierarchyTest {
   HierarchyFreeTest() : HierarchyTest(true) {}
 };
 
-// The elements of a returned object list.
+// The elements of a returned object list, whose storage the test (as the add-on's caller would)
+// then releases: the library never frees it.
 inline std::vector<Object*> elements(const VectorRecord& list) {
   auto span = elements_of<Object*>(&list);
-  return std::vector<Object*>(span.begin(), span.end());
+  std::vector<Object*> objects(span.begin(), span.end());
+  std::free(list.first);
+  return objects;
 }
 
 }  // namespace quill::hierarchy
