@@ -47,8 +47,37 @@ Main* Call::main_of(host::bContext* context) {
   return host::mainG;
 }
 
+namespace {
+constexpr int questions_before_an_index = 3;
+}  // namespace
+
+bool Call::object_listed(const Object* object) const {
+  for (auto* id = static_cast<host::ID*>(main_->objects.first); id != nullptr;
+       id = static_cast<host::ID*>(id->next)) {
+    if (id == &object->id) return true;
+  }
+  return false;
+}
+
+bool Call::base_listed(const Base* base) const {
+  bool listed = false;
+  for_each_scene(main_, [&](Scene* scene) {
+    for (auto* layer = static_cast<ViewLayer*>(scene->view_layers.first);
+         layer != nullptr && !listed; layer = layer->next) {
+      for (auto* b = static_cast<Base*>(layer->object_bases.first); b != nullptr && !listed;
+           b = b->next) {
+        listed = b == base;
+      }
+    }
+  });
+  return listed;
+}
+
 bool Call::object_live(const Object* object) {
   if (main_ == nullptr) return true;
+  if (live_objects_ == nullptr && ++object_questions_ <= questions_before_an_index) {
+    return object != nullptr && object_listed(object);
+  }
   if (live_objects_ == nullptr) {
     live_objects_ = std::make_unique<base::AddressSet>();
     for (auto* id = static_cast<host::ID*>(main_->objects.first); id != nullptr;
@@ -61,6 +90,9 @@ bool Call::object_live(const Object* object) {
 
 bool Call::base_live(const Base* base) {
   if (main_ == nullptr) return true;
+  if (live_bases_ == nullptr && ++base_questions_ <= questions_before_an_index) {
+    return base != nullptr && base_listed(base);
+  }
   if (live_bases_ == nullptr) {
     live_bases_ = std::make_unique<base::AddressSet>();
     for_each_scene(main_, [&](Scene* scene) {

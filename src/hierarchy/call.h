@@ -87,7 +87,14 @@ class Call {
   struct LayerIndex;
   struct ChildrenIndex;
 
+  bool object_listed(const Object* object) const;
+  bool base_listed(const Base* base) const;
+
   Main* main_;
+  // The first few questions of a call are answered by a walk that stops at the answer; a call that
+  // asks more (a walk over a branch) gets the index. A single edit so costs no index of the file.
+  int object_questions_ = 0;
+  int base_questions_ = 0;
   std::unique_ptr<base::AddressSet> live_objects_;
   std::unique_ptr<base::AddressSet> live_bases_;
   std::unordered_map<Scene*, std::unique_ptr<LayerIndex>> layers_;

@@ -21,11 +21,12 @@ void unlink_child(Object* object, Scene* scene) {
   if (object == nullptr) return;
   Object* parent = object->parent;
   if (parent == nullptr || Mo父VpareG.empty()) return;
-  Call call(Call::main_of(nullptr));
-  // The record to remove is the one made from the object's base in the scene; a base that no
-  // longer stands for the object (or none) removes nothing, and the entry is erased regardless.
+  // The record to remove is the one made through the object's base in the scene: without a base
+  // in the map nothing is removed, and the entry is erased regardless. A base is only ever stored
+  // under its own object, so the record's object is the object itself; the base (which the host
+  // may have freed since) is not read.
   Base* base = scene != nullptr ? Mo物baceG[scene][object] : nullptr;
-  if (call.base_stands_for(base, object)) {
+  if (base != nullptr) {
     auto entry = Mo父VpareG.find(parent);
     if (entry != Mo父VpareG.end()) {
       Sequence& sequence = entry->second;

@@ -108,6 +108,7 @@ TEST_F(HierarchyFreeTest, UnlinkWithAFreedBaseInTheMapDoesNotReadIt) {
   collect_children(C);
   b.retire(base_of(sphere), HostBuilder::Freed::inaccessible);
   unlink_child(sphere, scene);
+  EXPECT_TRUE(records_of(cube).empty());  // the record of Sphere itself, found without the base
   EXPECT_EQ(sequence_of(sphere), nullptr);
 }
 

@@ -31,7 +31,8 @@ std::string read_text(const std::string& path) {
   return text.str();
 }
 
-// UTF-8 text as the console prints it: fixed texts in the ANSI code page (GBK on Windows).
+// A golden file's UTF-8 text as the console prints it: fixed texts in the ANSI code page (GBK on
+// Windows). Texts written in this file's source are compiled to that code page already.
 std::string as_console(const std::string& utf8) {
   std::istringstream lines(utf8);
   std::string line, out;
@@ -40,13 +41,6 @@ std::string as_console(const std::string& utf8) {
     out += std::string(converted != nullptr ? converted : "") + "\n";
   }
   return out;
-}
-
-// A piece of a line as the console prints it.
-std::string as_console_piece(const std::string& utf8) {
-  std::string text = as_console(utf8);
-  text.pop_back();
-  return text;
 }
 
 // A report as its header line and one block per entry, sorted; non-zero links become {link}.
@@ -77,14 +71,14 @@ void expect_golden(const std::string& actual, const std::string& name,
 #else
   static_cast<void>(update);
 #endif
-  const std::string start = as_console_piece(entry_start);
-  EXPECT_EQ(blocks_of(actual, start), blocks_of(as_console(read_text(golden_path(name))), start))
+  EXPECT_EQ(blocks_of(actual, entry_start),
+            blocks_of(as_console(read_text(golden_path(name))), entry_start))
       << "golden file " << name;
 }
 
 TEST_F(HierarchyTest, EmptyParentMapPrintsTheHeaderOnly) {
   print_parent_map(parent_map_address());
-  EXPECT_EQ(console.out, as_console("---------PTMoVpareBaseG------------0--------------------\n"));
+  EXPECT_EQ(console.out, std::string("---------PTMoVpareBaseG------------0--------------------\n"));
 }
 
 TEST_F(HierarchyTest, ParentMapReport) {
@@ -105,8 +99,8 @@ TEST_F(HierarchyTest, ParentMapReportStopsAtTheFourthLevelAndPassesOverZeroRecor
   Mo父VpareG[top].push_back(pare{nullptr, nullptr, nullptr, nullptr});
   print_parent_map(parent_map_address());
   const std::string& out = console.out;
-  EXPECT_NE(out.find(as_console("o父= OBL0 · IT.second.size()= 2\n")), std::string::npos);
-  EXPECT_NE(out.find(as_console_piece("      -----里面的 pare第四层.oSelf= OBL4 · "
+  EXPECT_NE(out.find(std::string("o父= OBL0 · IT.second.size()= 2\n")), std::string::npos);
+  EXPECT_NE(out.find(std::string("      -----里面的 pare第四层.oSelf= OBL4 · "
                                       "pare第四层.base= OBL4 · pare第四层.ΨVpare= ")),
             std::string::npos);
   // Under L0 the deepest line is L4's; L5 appears only in the blocks of nearer parents.
@@ -133,7 +127,7 @@ TEST_F(HierarchyFreeTest, FreedObjectsPrintAsEmptyNames) {
   collect_children(C);
   b.retire(cone, HostBuilder::Freed::inaccessible);
   print_parent_map(parent_map_address());
-  EXPECT_NE(console.out.find(as_console("  --pare第一层.oSelf=  · pare第一层.oP= OBSphere · "
+  EXPECT_NE(console.out.find(std::string("  --pare第一层.oSelf=  · pare第一层.oP= OBSphere · "
                                         "pare第一层.base=  · pare第一层.ΨVpare= 0\n")),
             std::string::npos)
       << console.out;
@@ -146,7 +140,7 @@ TEST_F(HierarchyTest, ClearPrintsTheParentCountAndEmptiesTheCache) {
   clear_hierarchy();
   clear_hierarchy();
   EXPECT_EQ(console.out,
-            as_console("ΔΔ灬父子层级SLIB  size=2  \nΔΔ灬父子层级SLIB  size=0  \n"));
+            std::string("ΔΔ灬父子层级SLIB  size=2  \nΔΔ灬父子层级SLIB  size=0  \n"));
   EXPECT_TRUE(Mo父VpareG.empty());
   EXPECT_TRUE(Mo物baceG.empty());
   EXPECT_EQ(parent_map_address(), address);
