@@ -71,8 +71,12 @@ void check_and_refill_bases(Object* object, bContext* context) {
 }
 
 std::int32_t check_branch(bContext* context, Object* object) {
-  if (context == nullptr) return 0;
   Call call(Call::main_of(context));
+  return check_branch_in(call, context, object);
+}
+
+std::int32_t check_branch_in(Call& call, bContext* context, Object* object) {
+  if (context == nullptr) return 0;
   if (Mo父VpareG.empty()) {
     tree_build(call, context);
     return 0;

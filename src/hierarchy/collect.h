@@ -99,4 +99,7 @@ bool branch_holds_invalid(Call& call, Sequence& sequence);
 // The cache reset followed by a refill of the base map and a full tree build.
 bool rebuild_all(Call& call, bContext* context);
 
+// The branch check of `object` in `call` (hierarchy.h, check_branch).
+std::int32_t check_branch_in(Call& call, bContext* context, Object* object);
+
 }  // namespace quill::hierarchy

@@ -90,7 +90,7 @@ void act_on_children(Call& call, Action action, const Sequence& sequence, Scene*
 }
 
 void act_below(Call& call, Object* object, bContext* context, const BranchAction& flags) {
-  check_branch(context, object);  // builds, adds or rebuilds as needed; its result is not used
+  check_branch_in(call, context, object);  // builds, adds or rebuilds as needed; result unused
   auto entry = Mo父VpareG.find(object);  // looked up only now: the check may have reset the map
   if (entry == Mo父VpareG.end()) return;
   Sequence& sequence = entry->second;
@@ -129,10 +129,7 @@ void count_records(Call& call, Sequence& sequence, bool all_levels, Counts count
 // The count without a cache: every object of the file whose parent is `object`.
 void count_from_file(Object* object, Counts counts) {
   for_each_scene(host::mainG, [&](Scene* scene) {
-    ViewLayer* layer = scene == host::sceneG && host::view_layerG != nullptr
-                           ? host::view_layerG
-                           : host::BKE_view_layer_default_view(scene);
-    for_each_base(layer, [&](Base* base) {
+    for_each_base(cache_layer(scene), [&](Base* base) {
       if (base->object != nullptr && base->object->parent == object) counts.add(base->object);
     });
   });

@@ -243,6 +243,36 @@ TEST_F(HierarchyTest, RefillOnlyForAnObjectMissingFromTheScene) {
   EXPECT_EQ(Mo物baceG[scene][sphere], base_of(sphere));
 }
 
+TEST_F(HierarchyTest, FillWalksTheContextsFileNotTheCachedOne) {
+  // After a file load the new scene may sit at the old scene's address: the scene check then
+  // changes nothing, and the cached main is the freed one.
+  make_cube_sphere_cone();
+  HostBuilder old_file;
+  Scene* old_scene = old_file.scene("Scene");
+  Object* stale = old_file.object("Stale", host::OB_MESH, nullptr);
+  old_file.base(old_file.view_layer(old_scene, "View Layer"), stale);
+  host::set_main(C);
+  host::mainG = old_file.main();
+  collect_bases(C, true);
+  EXPECT_FALSE(Mo物baceG.contains(old_scene));
+  EXPECT_EQ(Mo物baceG[scene].size(), 3U);
+  EXPECT_EQ(host::mainG, b.main());
+}
+
+TEST_F(HierarchyTest, CachedViewLayerNoLongerInTheSceneIsNotWalked) {
+  make_cube_sphere_cone();
+  ViewLayer* shown = b.view_layer(scene, "Shown");
+  b.base(shown, cube);
+  std::strcpy(window->view_layer_name, "Shown");
+  host::set_main(C);
+  ASSERT_EQ(host::view_layerG, shown);
+  testing::unlink(scene->view_layers, shown);  // the user deleted the layer
+  std::memset(&shown->object_bases, 0x5a, sizeof shown->object_bases);  // freed memory
+  host::scene_check(C);  // same scene: the cached layer stays
+  fill_base_map(true);
+  EXPECT_EQ(Mo物baceG[scene][sphere], base_of(sphere));  // from the default layer
+}
+
 TEST_F(HierarchyTest, BaseLookupSearchesOtherScenesOnlyWithACachedContext) {
   Scene* elsewhere = b.scene("Elsewhere");
   Object* far = add("Far", nullptr, b.view_layer(elsewhere, "View Layer"));
