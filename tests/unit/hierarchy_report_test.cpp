@@ -4,7 +4,6 @@
 // bound, freed objects printed as empty names, and the clear. QUILL_UPDATE_GOLDEN=1 rewrites the
 // files (Linux).
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -16,19 +15,13 @@
 #include "diag/diag.h"
 #include "hierarchy/pose_map.h"
 #include "hierarchy_test.h"
+#include "support/golden.h"
 
 namespace quill::hierarchy {
 namespace {
 
 std::string golden_path(const std::string& name) {
   return std::string(QUILL_SOURCE_DIR) + "/tests/golden/hierarchy/" + name;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A golden file's UTF-8 text as the console prints it: fixed texts in the ANSI code page (GBK on
@@ -60,19 +53,16 @@ std::vector<std::string> blocks_of(const std::string& report, const std::string&
 
 void expect_golden(const std::string& actual, const std::string& name,
                    const std::string& entry_start) {
-  const char* update = std::getenv("QUILL_UPDATE_GOLDEN");
 #if !defined(_WIN32)
-  if (update != nullptr && *update != '\0' && *update != '0') {
+  if (testing::golden_update_requested()) {
     std::string normalised;
     for (const std::string& block : blocks_of(actual, entry_start)) normalised += block;
     std::ofstream(golden_path(name), std::ios::binary) << normalised;
     GTEST_SKIP() << "rewrote " << name;
   }
-#else
-  static_cast<void>(update);
 #endif
   EXPECT_EQ(blocks_of(actual, entry_start),
-            blocks_of(as_console(read_text(golden_path(name))), entry_start))
+            blocks_of(as_console(testing::read_file_bytes(golden_path(name))), entry_start))
       << "golden file " << name;
 }
 
