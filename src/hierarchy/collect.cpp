@@ -2,6 +2,7 @@
 // the tree build and its link pass, child placement, and the rebuild of one object's branch.
 #include "hierarchy/collect.h"
 
+#include "hierarchy/walk.h"
 #include "host/context_cache.h"
 
 namespace quill::hierarchy {
@@ -284,26 +285,11 @@ void add_object(Call& call, Object* object, bContext* context) {
 }
 
 bool branch_holds_invalid(Call& call, Sequence& sequence) {
-  struct Frame {
-    Sequence* sequence;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{Frame{&sequence, 0}};
-  base::AddressSet visited;
-  visited.insert(&sequence);
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.sequence->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const pare record = (*frame.sequence)[frame.next++];
-    if (record.oSelf == nullptr) continue;
-    if (!object_plausible(call, record.oSelf)) return true;
-    Sequence* below = valid_link(record);
-    if (below != nullptr && visited.insert(below)) stack.push_back(Frame{below, 0});
-  }
-  return false;
+  return walk_entering_once(sequence, [&](const pare& record) {
+    if (record.oSelf == nullptr) return WalkStep{};
+    if (!object_plausible(call, record.oSelf)) return WalkStep{true, nullptr};
+    return WalkStep{false, valid_link(record)};
+  });
 }
 
 bool rebuild_all(Call& call, bContext* context) {

@@ -52,33 +52,18 @@ bool sequence_current(Call& call, const Sequence& sequence, Object* parent) {
 }
 
 // The action on every descendant reachable from `sequence` (records of `parent`), depth first,
-// entering only sequences that are current for their parent. A sequence is entered once per call:
-// the actions are idempotent, and a cycle of links ends.
+// entering only sequences that are current for their parent, each once per call: the actions are
+// idempotent, and a cycle of links ends.
 void act_on_descendants(Call& call, Action action, Object* parent, Sequence& sequence,
                         Scene* scene) {
-  struct Frame {
-    Sequence* sequence;
-    std::size_t next;
-  };
-  std::vector<Frame> stack;
-  base::AddressSet entered;
-  auto enter = [&](Object* owner, Sequence* below) {
-    if (sequence_current(call, *below, owner) && entered.insert(below)) {
-      stack.push_back(Frame{below, 0});
-    }
-  };
-  enter(parent, &sequence);
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.sequence->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const pare record = (*frame.sequence)[frame.next++];
-    if (record.oSelf == nullptr || !call.object_live(record.oSelf)) continue;
+  if (!sequence_current(call, sequence, parent)) return;
+  walk_entering_once(sequence, [&](const pare& record) {
+    if (record.oSelf == nullptr || !call.object_live(record.oSelf)) return WalkStep{};
     apply(call, action, record.oSelf, scene);
-    if (Sequence* below = valid_link(record)) enter(record.oSelf, below);
-  }
+    Sequence* below = valid_link(record);
+    const bool current = below != nullptr && sequence_current(call, *below, record.oSelf);
+    return WalkStep{false, current ? below : nullptr};
+  });
 }
 
 void act_on_children(Call& call, Action action, const Sequence& sequence, Scene* scene) {

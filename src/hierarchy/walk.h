@@ -1,10 +1,11 @@
-// The walk over a branch of the parent map that the counts and lists share: records in sequence
-// order, pre-order through links. A link is followed only while it is valid (it still names the
+// The walks over a branch of the parent map: records in sequence order, pre-order through links,
+// each keeping its own stack, so a deep chain costs heap, not call stack.
+//
+// walk_records, which the counts and lists share: A link is followed only while it is valid (it still names the
 // sequence the map holds for its object), never into a sequence already on the path (a re-parent
 // made in the host can close a cycle of links), and only from the first record of an object in a
 // sequence: an object in two scenes stands twice in its parent's sequence, and following both
-// would double every level below it. The walk keeps its own stack, so a deep chain costs heap,
-// not call stack.
+// would double every level below it.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,37 @@ void walk_records(Sequence& sequence, bool follow, Visit&& visit) {
     on_path.insert(below);
     stack.push_back(Frame{below, 0, ++serials});
   }
+}
+
+// One step of walk_entering_once: whether the walk ends here, and the sequence to enter next.
+struct WalkStep {
+  bool stop = false;
+  Sequence* below = nullptr;
+};
+
+// Calls visit(record) for each record of `sequence` and of each sequence a step names, entering
+// every sequence at most once (the walk's results do not depend on visiting one twice, and a
+// cycle of links ends). Returns whether a step stopped the walk.
+template <class Visit>
+bool walk_entering_once(Sequence& sequence, Visit&& visit) {
+  struct Frame {
+    Sequence* sequence;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{Frame{&sequence, 0}};
+  base::AddressSet entered;
+  entered.insert(&sequence);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.sequence->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const WalkStep step = visit((*frame.sequence)[frame.next++]);
+    if (step.stop) return true;
+    if (step.below != nullptr && entered.insert(step.below)) stack.push_back(Frame{step.below, 0});
+  }
+  return false;
 }
 
 }  // namespace quill::hierarchy

@@ -119,19 +119,6 @@ TEST_F(HierarchyTest, ContextOfAnotherFileRebuildsTheParentMap) {
   EXPECT_EQ(records_of(root), std::vector<Object*>{leaf});
 }
 
-// Two scenes linking the same objects (a linked copy of the scene).
-class TwoScenes : public HierarchyTest {
- protected:
-  TwoScenes() {
-    second = b.scene("Copy");
-    second_layer = b.view_layer(second, "View Layer");
-    make_cube_sphere_cone();
-    for (Object* object : {cube, sphere, cone}) b.base(second_layer, object);
-  }
-  Scene* second;
-  ViewLayer* second_layer;
-};
-
 TEST_F(TwoScenes, ObjectInTwoScenesHasTwoRecordsAndTheLinkPassAddsNoThird) {
   EXPECT_TRUE(collect_children(C));
   EXPECT_EQ(records_of(cube), (std::vector<Object*>{sphere, sphere}));

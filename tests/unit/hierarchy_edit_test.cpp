@@ -69,11 +69,7 @@ TEST_F(HierarchyTest, LinkOnAnEmptyCacheBuildsItFirst) {
 
 // Sphere stands twice under Cube (two scenes); unlinking it removes one record and erases the
 // sequence the other still links to.
-TEST_F(HierarchyTest, LinkLeftBehindByAnUnlinkIsNeverFollowed) {
-  Scene* copy = b.scene("Copy");
-  ViewLayer* copy_layer = b.view_layer(copy, "View Layer");
-  make_cube_sphere_cone();
-  for (Object* object : {cube, sphere, cone}) b.base(copy_layer, object);
+TEST_F(TwoScenes, LinkLeftBehindByAnUnlinkIsNeverFollowed) {
   collect_children(C);
   ASSERT_EQ(records_of(cube).size(), 2U);
   unlink_child(sphere, scene);

@@ -178,11 +178,7 @@ TEST_F(HierarchyTest, CountWithoutACacheCountsTheFilesChildrenPerScene) {
   EXPECT_TRUE(Mo父VpareG.empty());
 }
 
-TEST_F(HierarchyTest, ObjectInTwoScenesDoesNotDoubleTheLevelsBelowIt) {
-  Scene* copy = b.scene("Copy");
-  ViewLayer* copy_layer = b.view_layer(copy, "View Layer");
-  make_cube_sphere_cone();
-  for (Object* object : {cube, sphere, cone}) b.base(copy_layer, object);
+TEST_F(TwoScenes, ObjectInTwoScenesDoesNotDoubleTheLevelsBelowIt) {
   collect_children(C);
   ASSERT_EQ(records_of(cube).size(), 2U);
   ASSERT_EQ(records_of(sphere).size(), 2U);

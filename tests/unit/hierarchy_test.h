@@ -103,6 +103,19 @@ class HierarchyFreeTest : public HierarchyTest {
   HierarchyFreeTest() : HierarchyTest(true) {}
 };
 
+// Cube -> Sphere -> Cone in two scenes linking the same objects (a linked copy of the scene).
+class TwoScenes : public HierarchyTest {
+ protected:
+  TwoScenes() {
+    second = b.scene("Copy");
+    second_layer = b.view_layer(second, "View Layer");
+    make_cube_sphere_cone();
+    for (Object* object : {cube, sphere, cone}) b.base(second_layer, object);
+  }
+  Scene* second;
+  ViewLayer* second_layer;
+};
+
 // The elements of a returned object list, whose storage the test (as the add-on's caller would)
 // then releases: the library never frees it.
 inline std::vector<Object*> elements(const VectorRecord& list) {
