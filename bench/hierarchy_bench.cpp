@@ -171,15 +171,18 @@ void measure(const char* shape, File& f, int runs) {
   std::size_t listed = 0, selected_count = 0;
   {
     QuietStdout quiet;
-    build = best_ms(runs, [] { ΔΔ灬父子层级SLIB(); }, [&] { 重凷子(f.c()); });
+    build = best_ms(
+        runs, [] { ΔΔ灬父子层级SLIB(); }, [&] { 重凷子(f.c()); });
     link = best_ms(runs, none, [&] { 凷子(f.c()); });
     check = best_ms(runs, none, [&] { i凷空子(f.c(), opaque(f.at(0))); });
-    select = best_ms(runs, [&] { clear_selection(f); },
-                     [&] { Θ(opaque(f.branch), f.c(), true, 1, false, false, false); });
+    select = best_ms(
+        runs, [&] { clear_selection(f); },
+        [&] { Θ(opaque(f.branch), f.c(), true, 1, false, false, false); });
     show = best_ms(runs, none, [&] { Θ(opaque(f.branch), f.c(), true, 1, true, false, false); });
     list = best_ms(runs, none, [&] {
       QuillVector v = VoPushChild(opaque(f.branch), true);
-      listed = static_cast<std::size_t>(static_cast<Object**>(v.last) - static_cast<Object**>(v.first));
+      listed =
+          static_cast<std::size_t>(static_cast<Object**>(v.last) - static_cast<Object**>(v.first));
       std::free(v.first);
     });
     selected = best_ms(runs, none, [&] {
@@ -188,12 +191,19 @@ void measure(const char* shape, File& f, int runs) {
           static_cast<std::size_t>(static_cast<Object**>(v.last) - static_cast<Object**>(v.first));
       std::free(v.first);
     });
-    edits = best_ms(runs, [&] { restore_parents(f, parents); fresh(); }, [&] { reparent(f); });
+    edits = best_ms(
+        runs,
+        [&] {
+          restore_parents(f, parents);
+          fresh();
+        },
+        [&] { reparent(f); });
     restore_parents(f, parents);
     ΔΔ灬父子层级SLIB();
   }
-  std::printf("| %-16s | %7d | %8.2f | %8.2f | %8.2f | %8.2f | %8.2f | %8.2f | %8.2f | %9.2f | %7zu |\n",
-              shape, f.count, build, link, check, select, show, list, selected, edits, listed);
+  std::printf(
+      "| %-16s | %7d | %8.2f | %8.2f | %8.2f | %8.2f | %8.2f | %8.2f | %8.2f | %9.2f | %7zu |\n",
+      shape, f.count, build, link, check, select, show, list, selected, edits, listed);
   static_cast<void>(selected_count);
 }
 
@@ -204,11 +214,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
   }
-  std::printf("Times in ms, best of %d. build: 重凷子 (reset, refill, full build); link: 凷子 on a "
-              "built cache; check: i凷空子 on the root (whole tree); select / show: Θ on a branch of "
-              "a tenth, all levels; list: VoPushChild of that branch; selected: selected_objects; "
-              "1000 edits: 一1子 + 链1子 each.\n\n",
-              runs);
+  std::printf(
+      "Times in ms, best of %d. build: 重凷子 (reset, refill, full build); link: 凷子 on a "
+      "built cache; check: i凷空子 on the root (whole tree); select / show: Θ on a branch of "
+      "a tenth, all levels; list: VoPushChild of that branch; selected: selected_objects; "
+      "1000 edits: 一1子 + 链1子 each.\n\n",
+      runs);
   std::printf("| %-16s | %7s | %8s | %8s | %8s | %8s | %8s | %8s | %8s | %9s | %7s |\n", "shape",
               "objects", "build", "link", "check", "select", "show", "list", "selected",
               "1000 edits", "listed");

@@ -1,8 +1,9 @@
 // The export table of the object hierarchy: the validity test, the builds and checks, the edits,
 // selection, visibility and lists, and the reports. Each export is a thin shim over one operation
 // of hierarchy/hierarchy.h.
-#include "abi/export.h"
 #include "hierarchy/hierarchy.h"
+
+#include "abi/export.h"
 
 using quill::guarded;
 using quill::abi::host_record;
@@ -31,8 +32,7 @@ extern "C" QUILL_API void 凷Base(bContext* context, bool rebuild) {
 }
 
 extern "C" QUILL_API bool 凷子(bContext* context) {
-  return guarded(u8"凷子", false,
-                 [&] { return hierarchy::collect_children(context_of(context)); });
+  return guarded(u8"凷子", false, [&] { return hierarchy::collect_children(context_of(context)); });
 }
 
 extern "C" QUILL_API bool 重凷子(bContext* context) {
@@ -51,9 +51,8 @@ extern "C" QUILL_API void Δ检查重填Mo物baceG(Object* object, bContext* con
 }
 
 extern "C" QUILL_API int32_t i凷空子(bContext* context, Object* object) {
-  return guarded(u8"i凷空子", 0, [&] {
-    return hierarchy::check_branch(context_of(context), object_of(object));
-  });
+  return guarded(u8"i凷空子", 0,
+                 [&] { return hierarchy::check_branch(context_of(context), object_of(object)); });
 }
 
 extern "C" QUILL_API int32_t iΔ有无效物pare(Object* object) {
@@ -70,9 +69,8 @@ extern "C" QUILL_API void 链1子(Object* object, bContext* context, Scene* scen
 }
 
 extern "C" QUILL_API void 一1子(Object* object, Scene* scene) {
-  guarded(u8"一1子", [&] {
-    hierarchy::unlink_child(object_of(object), host_record<host::Scene>(scene));
-  });
+  guarded(u8"一1子",
+          [&] { hierarchy::unlink_child(object_of(object), host_record<host::Scene>(scene)); });
 }
 
 extern "C" QUILL_API void LinkO(bContext* context, Object* object, intptr_t keep_cache) {
@@ -102,7 +100,7 @@ extern "C" QUILL_API void Θ(Object* object, bContext* context, bool all_levels,
 }
 
 extern "C" QUILL_API void 显子(Object** object_address, bContext* context, bool all_levels,
-                              int32_t* counts, bool show) {
+                               int32_t* counts, bool show) {
   guarded(u8"显子", [&] {
     hierarchy::show_children(reinterpret_cast<host::Object**>(object_address), context_of(context),
                              all_levels, counts, show);
@@ -120,9 +118,8 @@ extern "C" QUILL_API QuillVector VoPushChild(Object* object, bool all_levels) {
 }
 
 extern "C" QUILL_API int64_t oΔ另1物体指针(ID* block) {
-  return guarded(u8"oΔ另1物体指针", int64_t{0}, [&] {
-    return hierarchy::stored_object_number(host_record<host::ID>(block));
-  });
+  return guarded(u8"oΔ另1物体指针", int64_t{0},
+                 [&] { return hierarchy::stored_object_number(host_record<host::ID>(block)); });
 }
 
 extern "C" QUILL_API int32_t as_pointer(int32_t x) { return x; }

@@ -29,7 +29,8 @@ inline std::uint64_t key_bits(const void* key) {
 }
 inline std::uint64_t key_hash(const void* key) { return key_bits(key) * 0x9E3779B97F4A7C15ULL; }
 inline std::uint64_t key_hash(const AddressPair& key) {
-  return (key_bits(key.first) * 0x9E3779B97F4A7C15ULL) ^ (key_bits(key.second) * 0xC2B2AE3D27D4EB4FULL);
+  return (key_bits(key.first) * 0x9E3779B97F4A7C15ULL) ^
+         (key_bits(key.second) * 0xC2B2AE3D27D4EB4FULL);
 }
 
 template <class Key, class Value>

@@ -153,8 +153,7 @@ Base* base_lookup(Call& call, Scene* scene, Object* object) {
 bool object_plausible(Call& call, Object* object) {
   if (object == nullptr || !call.object_live(object)) return false;
   const bool mode_plausible = object->mode <= 100 || (object->mode & ~known_mode_bits) == 0;
-  return object->id.us >= 1 && object->type <= 30 && mode_plausible &&
-         object->restrictflag <= 20;
+  return object->id.us >= 1 && object->type <= 30 && mode_plausible && object->restrictflag <= 20;
 }
 
 ViewLayer* cache_layer(Scene* scene) {
@@ -239,8 +238,8 @@ void PlacementIndex::add(Object* owner, const Sequence& sequence, std::uint32_t 
   }
 }
 
-bool place_child(Call& call, Object* object, bContext* context, Scene* scene,
-                 PlacementIndex* index, Base* walked) {
+bool place_child(Call& call, Object* object, bContext* context, Scene* scene, PlacementIndex* index,
+                 Base* walked) {
   Object* parent = object->parent;
   if (parent == nullptr) return false;
   Base* base = nullptr;

@@ -93,7 +93,8 @@ void tag_viewport_redraw(bContext* context) {
     }
     constexpr std::int16_t drawing = 8, partial = 2, no_rebuild = 4, full = 1;
     if ((region->do_draw & drawing) == 0) {
-      region->do_draw = static_cast<std::int16_t>((region->do_draw & ~(partial | no_rebuild)) | full);
+      region->do_draw =
+          static_cast<std::int16_t>((region->do_draw & ~(partial | no_rebuild)) | full);
       region->drawrct = host::rcti{0, 0, 0, 0};
     }
     return;  // only the first 3D viewport's main region

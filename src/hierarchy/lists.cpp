@@ -31,7 +31,8 @@ VectorRecord list_of(const std::vector<Object*>& objects) {
 bool window_open(Main* main, host::wmWindow* window) {
   if (main == nullptr) return true;
   auto* manager = static_cast<host::wmWindowManager*>(main->wm.first);
-  for (auto* w = manager != nullptr ? static_cast<host::wmWindow*>(manager->windows.first) : nullptr;
+  for (auto* w = manager != nullptr ? static_cast<host::wmWindow*>(manager->windows.first)
+                                    : nullptr;
        w != nullptr; w = w->next) {
     if (w == window) return true;
   }

@@ -42,23 +42,30 @@ void print_record(Call& call, const pare& record, int level) {
   const auto size = static_cast<std::ptrdiff_t>(below != nullptr ? below->size() : 0);
   switch (level) {
     case 1:
-      console_print("  --pare第一层.oSelf= %s · pare第一层.oP= %s · pare第一层.base= %s · pare第一层.ΨVpare= %d\n",
-                    self.c_str(), parent.c_str(), base.c_str(), link);
+      console_print(
+          "  --pare第一层.oSelf= %s · pare第一层.oP= %s · pare第一层.base= %s · pare第一层.ΨVpare= "
+          "%d\n",
+          self.c_str(), parent.c_str(), base.c_str(), link);
       if (below != nullptr) console_print("  --pare第一层.ΨVpare->size()= %zd\n", size);
       break;
     case 2:
-      console_print("   ---里面的,pare第二层.oSelf= %s · pare第二层.oP= %s · pare第二层.base= %s ·pare.ΨVpare= %d\n",
-                    self.c_str(), parent.c_str(), base.c_str(), link);
+      console_print(
+          "   ---里面的,pare第二层.oSelf= %s · pare第二层.oP= %s · pare第二层.base= %s "
+          "·pare.ΨVpare= %d\n",
+          self.c_str(), parent.c_str(), base.c_str(), link);
       if (below != nullptr) console_print("   ---pare第二层.ΨVpare->size()= %zd\n", size);
       break;
     case 3:
-      console_print("    ----里面的 pare第三层.oSelf= %s · pare第三层.oP= %s · pare第三层.base= %s · pare第三层.ΨVpare= %d\n",
-                    self.c_str(), parent.c_str(), base.c_str(), link);
+      console_print(
+          "    ----里面的 pare第三层.oSelf= %s · pare第三层.oP= %s · pare第三层.base= %s · "
+          "pare第三层.ΨVpare= %d\n",
+          self.c_str(), parent.c_str(), base.c_str(), link);
       if (below != nullptr) console_print("     ----pare第三层.ΨVpare->size()= %zd\n", size);
       break;
     default:
-      console_print("      -----里面的 pare第四层.oSelf= %s · pare第四层.base= %s · pare第四层.ΨVpare= %d\n",
-                    self.c_str(), base.c_str(), link);
+      console_print(
+          "      -----里面的 pare第四层.oSelf= %s · pare第四层.base= %s · pare第四层.ΨVpare= %d\n",
+          self.c_str(), base.c_str(), link);
       return;  // nothing below the fourth level
   }
   if (below != nullptr) print_records(call, *below, level + 1);
@@ -91,23 +98,28 @@ void print_bone(const BoneRecord& bone, int level) {
   const char* parent = record_name(bone.ΨP);
   switch (level) {
     case 1:
-      console_print("  --Ψpare第一层->self= %s · Ψpare第一层->ΨP= %s · Ψpare第一层->VΨpb子.size()= %d\n",
-                    self, parent, count);
+      console_print(
+          "  --Ψpare第一层->self= %s · Ψpare第一层->ΨP= %s · Ψpare第一层->VΨpb子.size()= %d\n",
+          self, parent, count);
       if (count > 0) console_print("  --Ψpare第一层->VΨpb子.size()->size()= %d\n", count);
       break;
     case 2:
-      console_print("   ---里面的,Ψpare第二层->self= %s · Ψpare第二层->ΨP= %s · Ψpare第二层.VΨpb子.size()= %d\n",
-                    self, parent, count);
+      console_print(
+          "   ---里面的,Ψpare第二层->self= %s · Ψpare第二层->ΨP= %s · Ψpare第二层.VΨpb子.size()= "
+          "%d\n",
+          self, parent, count);
       if (count > 0) console_print("   ---Ψpare第二层->VΨpb子.size()= %d\n", count);
       break;
     case 3:
-      console_print("    ----里面的 Ψpare第三层->self= %s · Ψpare第三层->ΨP= %s ·  Ψpare第三层->VΨpb子.size()= %d\n",
-                    self, parent, count);
+      console_print(
+          "    ----里面的 Ψpare第三层->self= %s · Ψpare第三层->ΨP= %s ·  "
+          "Ψpare第三层->VΨpb子.size()= %d\n",
+          self, parent, count);
       if (count > 0) console_print("     ----Ψpare第三层->VΨpb子.size()= %d\n", count);
       break;
     default:
-      console_print("      -----里面的 Ψpare第四层.self= %s · Ψpare第四层.VΨpb子.size()= %zd\n", self,
-                    static_cast<std::ptrdiff_t>(children.size()));
+      console_print("      -----里面的 Ψpare第四层.self= %s · Ψpare第四层.VΨpb子.size()= %zd\n",
+                    self, static_cast<std::ptrdiff_t>(children.size()));
       return;
   }
   print_bones(children, level + 1);

@@ -17,7 +17,8 @@ constexpr std::int16_t base_selected = 1;
 enum class Action { show, select, restore };
 
 void clear_restrictions(Object* object) {
-  object->restrictflag = static_cast<std::int8_t>(object->restrictflag & ~(restrict_view | restrict_select));
+  object->restrictflag =
+      static_cast<std::int8_t>(object->restrictflag & ~(restrict_view | restrict_select));
 }
 
 void merge_base_flag(Object* object, const Base* base) {
@@ -76,13 +77,15 @@ void act_on_children(Call& call, Action action, const Sequence& sequence, Scene*
 
 void act_below(Call& call, Object* object, bContext* context, const BranchAction& flags) {
   check_branch_in(call, context, object);  // builds, adds or rebuilds as needed; result unused
-  auto entry = Mo父VpareG.find(object);  // looked up only now: the check may have reset the map
+  auto entry = Mo父VpareG.find(object);    // looked up only now: the check may have reset the map
   if (entry == Mo父VpareG.end()) return;
   Sequence& sequence = entry->second;
   console_print("Vpare父第一层旧_.size()= %d\n", static_cast<int>(sequence.size()));
   Scene* scene = context->data_scene;
   if (flags.all_levels) {
-    const Action action = flags.restore ? Action::restore : flags.show ? Action::show : Action::select;
+    const Action action = flags.restore ? Action::restore
+                          : flags.show  ? Action::show
+                                        : Action::select;
     act_on_descendants(call, action, object, sequence, scene);
   } else {
     act_on_children(call, flags.show && !flags.restore ? Action::show : Action::select, sequence,
@@ -125,7 +128,9 @@ void count_from_file(Object* object, Counts counts) {
 void act_on_branch(Object* object, bContext* context, BranchAction flags) {
   if (context == nullptr) return;
   Call call(Call::main_of(context));
-  const Action action = flags.restore ? Action::restore : flags.show ? Action::show : Action::select;
+  const Action action = flags.restore ? Action::restore
+                        : flags.show  ? Action::show
+                                      : Action::select;
   if (flags.scope == 1 && object != nullptr) apply(call, action, object, context->data_scene);
   if (flags.all_levels || flags.scope != 0) act_below(call, object, context, flags);
   if (flags.redraw) tag_viewport_redraw(context);

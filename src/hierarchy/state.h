@@ -27,9 +27,9 @@ using host::Object;
 using host::Scene;
 
 struct pare {
-  Object* oSelf;               // the child
-  Object* oP;                  // the child's parent when the record was made
-  Base* base;                  // the base through which the child was found
+  Object* oSelf;              // the child
+  Object* oP;                 // the child's parent when the record was made
+  Base* base;                 // the base through which the child was found
   std::vector<pare>* ΨVpare;  // the child's own sequence once linked, else null
 };
 static_assert(sizeof(pare) == 32);

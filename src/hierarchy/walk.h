@@ -1,11 +1,11 @@
 // The walks over a branch of the parent map: records in sequence order, pre-order through links,
 // each keeping its own stack, so a deep chain costs heap, not call stack.
 //
-// walk_records, which the counts and lists share: A link is followed only while it is valid (it still names the
-// sequence the map holds for its object), never into a sequence already on the path (a re-parent
-// made in the host can close a cycle of links), and only from the first record of an object in a
-// sequence: an object in two scenes stands twice in its parent's sequence, and following both
-// would double every level below it.
+// walk_records, which the counts and lists share: A link is followed only while it is valid (it
+// still names the sequence the map holds for its object), never into a sequence already on the path
+// (a re-parent made in the host can close a cycle of links), and only from the first record of an
+// object in a sequence: an object in two scenes stands twice in its parent's sequence, and
+// following both would double every level below it.
 #pragma once
 
 #include <cstdint>

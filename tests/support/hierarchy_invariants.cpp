@@ -22,7 +22,8 @@ std::set<const host::Base*> live_bases(host::Main* file) {
     auto* scene = reinterpret_cast<host::Scene*>(id);
     for (auto* layer = static_cast<host::ViewLayer*>(scene->view_layers.first); layer != nullptr;
          layer = layer->next) {
-      for (auto* b = static_cast<host::Base*>(layer->object_bases.first); b != nullptr; b = b->next) {
+      for (auto* b = static_cast<host::Base*>(layer->object_bases.first); b != nullptr;
+           b = b->next) {
         bases.insert(b);
       }
     }

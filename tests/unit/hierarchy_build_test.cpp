@@ -40,20 +40,18 @@ TEST_P(Validity, FieldsOfALiveObjectDecide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Validity,
-    ::testing::Values(ValidityCase{"plain live object", 1, 1, 0, 0, 1},
-                      ValidityCase{"no users", 0, 1, 0, 0, 0},
-                      ValidityCase{"type 30", 1, 30, 0, 0, 1},
-                      ValidityCase{"type 31", 1, 31, 0, 0, 0},
-                      ValidityCase{"type -1 (signed)", 1, -1, 0, 0, 1},
-                      ValidityCase{"mode 100", 1, 1, 100, 0, 1},
-                      ValidityCase{"mode -5 (signed)", 1, 1, -5, 0, 1},
-                      ValidityCase{"grease-pencil draw mode 256", 1, 26, 256, 0, 1},
-                      ValidityCase{"grease-pencil weight mode 1024", 1, 26, 1024, 0, 1},
-                      ValidityCase{"mode 101: known bits only", 1, 1, 101, 0, 1},
-                      ValidityCase{"mode 2048: an unknown bit", 1, 1, 2048, 0, 0},
-                      ValidityCase{"restrictflag 20", 1, 1, 0, 20, 1},
-                      ValidityCase{"restrictflag 21", 1, 1, 0, 21, 0},
-                      ValidityCase{"restrictflag -128 (signed)", 1, 1, 0, -128, 1}));
+    ::testing::Values(
+        ValidityCase{"plain live object", 1, 1, 0, 0, 1}, ValidityCase{"no users", 0, 1, 0, 0, 0},
+        ValidityCase{"type 30", 1, 30, 0, 0, 1}, ValidityCase{"type 31", 1, 31, 0, 0, 0},
+        ValidityCase{"type -1 (signed)", 1, -1, 0, 0, 1}, ValidityCase{"mode 100", 1, 1, 100, 0, 1},
+        ValidityCase{"mode -5 (signed)", 1, 1, -5, 0, 1},
+        ValidityCase{"grease-pencil draw mode 256", 1, 26, 256, 0, 1},
+        ValidityCase{"grease-pencil weight mode 1024", 1, 26, 1024, 0, 1},
+        ValidityCase{"mode 101: known bits only", 1, 1, 101, 0, 1},
+        ValidityCase{"mode 2048: an unknown bit", 1, 1, 2048, 0, 0},
+        ValidityCase{"restrictflag 20", 1, 1, 0, 20, 1},
+        ValidityCase{"restrictflag 21", 1, 1, 0, 21, 0},
+        ValidityCase{"restrictflag -128 (signed)", 1, 1, 0, -128, 1}));
 
 TEST_F(HierarchyTest, NullIsNoObject) { EXPECT_EQ(object_validity(nullptr), 0); }
 
@@ -286,8 +284,8 @@ TEST_F(HierarchyTest, BaseOfAnObjectRelinkedInTheHostIsFoundAgain) {
 // ---- Branch checks ----------------------------------------------------------------------------
 
 std::string watch_prefix(int invalid, const char* name) {
-  std::string line = std::string("要RefillChild·◆ 〔b有无效物 =") + std::to_string(invalid) +
-                     "〕 〔o父要找 =";
+  std::string line =
+      std::string("要RefillChild·◆ 〔b有无效物 =") + std::to_string(invalid) + "〕 〔o父要找 =";
   line += name != nullptr ? std::string(" ") + name : std::string("★★ s二二 NULL\n");
   return line + "〕 ----------------行:672-------文件:";
 }

@@ -62,7 +62,7 @@ TEST_F(HierarchyTest, LinkOnAnEmptyCacheBuildsItFirst) {
   EXPECT_EQ(records_of(cube), std::vector<Object*>{sphere});
   link_child(cone, nullptr, scene);
   link_child(nullptr, C, scene);
-  link_child(cube, C, scene);  // no parent: nothing
+  link_child(cube, C, scene);    // no parent: nothing
   link_child(cone, C, nullptr);  // no scene: the object is added from the context's scene
   expect_sound();
 }

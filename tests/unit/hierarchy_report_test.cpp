@@ -91,12 +91,13 @@ TEST_F(HierarchyTest, ParentMapReportStopsAtTheFourthLevelAndPassesOverZeroRecor
   const std::string& out = console.out;
   EXPECT_NE(out.find(std::string("o父= OBL0 · IT.second.size()= 2\n")), std::string::npos);
   EXPECT_NE(out.find(std::string("      -----里面的 pare第四层.oSelf= OBL4 · "
-                                      "pare第四层.base= OBL4 · pare第四层.ΨVpare= ")),
+                                 "pare第四层.base= OBL4 · pare第四层.ΨVpare= ")),
             std::string::npos);
   // Under L0 the deepest line is L4's; L5 appears only in the blocks of nearer parents.
   const std::size_t l0 = out.find("o父= OBL0");
   const std::size_t after = out.find("o父=", l0 + 1);
-  const std::string block = out.substr(l0, after == std::string::npos ? std::string::npos : after - l0);
+  const std::string block =
+      out.substr(l0, after == std::string::npos ? std::string::npos : after - l0);
   EXPECT_NE(block.find("oSelf= OBL4"), std::string::npos);
   EXPECT_EQ(block.find("oSelf= OBL5"), std::string::npos);
   EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 8);  // entry, 4 levels, 3 size lines
@@ -118,7 +119,7 @@ TEST_F(HierarchyFreeTest, FreedObjectsPrintAsEmptyNames) {
   b.retire(cone, HostBuilder::Freed::inaccessible);
   print_parent_map(parent_map_address());
   EXPECT_NE(console.out.find(std::string("  --pare第一层.oSelf=  · pare第一层.oP= OBSphere · "
-                                        "pare第一层.base=  · pare第一层.ΨVpare= 0\n")),
+                                         "pare第一层.base=  · pare第一层.ΨVpare= 0\n")),
             std::string::npos)
       << console.out;
 }
@@ -129,8 +130,7 @@ TEST_F(HierarchyTest, ClearPrintsTheParentCountAndEmptiesTheCache) {
   ParentMap* address = parent_map_address();
   clear_hierarchy();
   clear_hierarchy();
-  EXPECT_EQ(console.out,
-            std::string("ΔΔ灬父子层级SLIB  size=2  \nΔΔ灬父子层级SLIB  size=0  \n"));
+  EXPECT_EQ(console.out, std::string("ΔΔ灬父子层级SLIB  size=2  \nΔΔ灬父子层级SLIB  size=0  \n"));
   EXPECT_TRUE(Mo父VpareG.empty());
   EXPECT_TRUE(Mo物baceG.empty());
   EXPECT_EQ(parent_map_address(), address);
@@ -156,7 +156,7 @@ class PoseReport : public HierarchyTest {
   }
   void give_children(BoneRecord* parent, std::vector<void*>& children) {
     parent->VΨpb子 = VectorRecord{children.data(), children.data() + children.size(),
-                                   children.data() + children.size()};
+                                  children.data() + children.size()};
   }
   std::vector<std::unique_ptr<NamedRecord>> names;
   std::vector<std::unique_ptr<BoneRecord>> bones;

@@ -98,7 +98,8 @@ TEST_F(HierarchyTest, NullObjectOrContextDoesNotFault) {
   make_cube_sphere_cone();
   collect_children(C);
   act_on_branch(nullptr, C, BranchAction{false, 1, false, false, false});
-  EXPECT_NE(console.out.find("要RefillChild"), std::string::npos);  // the check reports and rebuilds
+  EXPECT_NE(console.out.find("要RefillChild"),
+            std::string::npos);  // the check reports and rebuilds
   act_on_branch(cube, nullptr, BranchAction{true, 1, false, false, true});
   EXPECT_FALSE(selected(base_of(cube)));
 }
@@ -183,7 +184,8 @@ TEST_F(TwoScenes, ObjectInTwoScenesDoesNotDoubleTheLevelsBelowIt) {
   ASSERT_EQ(records_of(cube).size(), 2U);
   ASSERT_EQ(records_of(sphere).size(), 2U);
   // Each record of Sphere stands; the branch below it is followed from the first one only.
-  EXPECT_EQ(elements(children_list(cube, true)), (std::vector<Object*>{sphere, cone, cone, sphere}));
+  EXPECT_EQ(elements(children_list(cube, true)),
+            (std::vector<Object*>{sphere, cone, cone, sphere}));
   std::int32_t counts[2] = {0, 0};
   Object* address = cube;
   show_children(&address, C, true, counts, false);

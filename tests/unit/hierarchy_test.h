@@ -58,7 +58,8 @@ class HierarchyTest : public testing::LibraryTest {
   // The base `object` has in `in_layer` (the scene's layer when null).
   Base* base_of(Object* object, ViewLayer* in_layer = nullptr) {
     ViewLayer* l = in_layer != nullptr ? in_layer : layer;
-    for (auto* base = static_cast<Base*>(l->object_bases.first); base != nullptr; base = base->next) {
+    for (auto* base = static_cast<Base*>(l->object_bases.first); base != nullptr;
+         base = base->next) {
       if (base->object == object) return base;
     }
     return nullptr;
@@ -80,8 +81,9 @@ class HierarchyTest : public testing::LibraryTest {
   }
 
   void expect_sound(const testing::HierarchyExpectations& expected = {}) {
-    EXPECT_EQ(testing::describe_violations(testing::hierarchy_invariant_violations(b.main(), expected)),
-              "");
+    EXPECT_EQ(
+        testing::describe_violations(testing::hierarchy_invariant_violations(b.main(), expected)),
+        "");
   }
 
   HostBuilder b;
