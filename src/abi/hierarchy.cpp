@@ -1,9 +1,8 @@
 // The export table of the object hierarchy: the validity test, the builds and checks, the edits,
 // selection, visibility and lists, and the reports. Each export is a thin shim over one operation
 // of hierarchy/hierarchy.h.
+#include "abi/export.h"  // first: it marks the public header's exports as defined here
 #include "hierarchy/hierarchy.h"
-
-#include "abi/export.h"
 
 using quill::guarded;
 using quill::abi::host_record;

@@ -218,8 +218,9 @@ TEST_F(HierarchyTest, SelectedObjectsInViewLayerOrder) {
   EXPECT_EQ(none.first, none.last);
   for (Object* object : {cone, cube, sphere}) base_of(object)->flag |= 1;
   const VectorRecord all = selected_objects(C);
-  EXPECT_EQ(elements(all), (std::vector<Object*>{cube, sphere, cone}));
   EXPECT_EQ(all.end, all.last);
+  EXPECT_EQ(elements(all), (std::vector<Object*>{cube, sphere, cone}));
+  EXPECT_EQ(Mo物baceG[scene].size(), 3U);  // the scene's base map was filled on the way
   EXPECT_EQ(selected_objects(nullptr).first, nullptr);
 }
 
