@@ -41,6 +41,7 @@ TEST_F(HierarchyTest, UnlinkingAnUnparentedObjectOrOnAnEmptyCacheChangesNothing)
   unlink_child(nullptr, scene);
   EXPECT_EQ(Mo父VpareG.size(), 2U);
   EXPECT_EQ(records_of(cube), std::vector<Object*>{sphere});
+  expect_sound();
 }
 
 TEST_F(HierarchyTest, LinkAfterReparentPutsTheObjectUnderItsNewParentOnce) {
@@ -106,6 +107,7 @@ TEST_F(HierarchyFreeTest, UnlinkWithAFreedBaseInTheMapDoesNotReadIt) {
   unlink_child(sphere, scene);
   EXPECT_TRUE(records_of(cube).empty());  // the record of Sphere itself, found without the base
   EXPECT_EQ(sequence_of(sphere), nullptr);
+  expect_sound();
 }
 
 // ---- After link, after unlink -----------------------------------------------------------------
