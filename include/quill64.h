@@ -208,8 +208,10 @@ QUILL_API int32_t 卩o(Object* object);
 QUILL_API void 凷Base(bContext* context, bool rebuild);
 
 /* Builds the parent map in full when it is empty or `context` shows another file, then links every
- * parented object of the file under its parent. False when an object could not be placed (it is
- * added as far as it can be; a later call goes further); false for NULL. */
+ * parented object of the file under its parent: an object the base map has no base for is placed
+ * through the base the walk meets it by. True when every parented object was placed; false for
+ * NULL, or when one could not be (it is added on its own and the rest of the file waits for the
+ * next call). */
 QUILL_API bool 凷子(bContext* context);
 
 /* Empties the whole cache, refills the base map and builds the parent map in full; returns the
