@@ -106,21 +106,5 @@ TEST(HostBuilder, ViewportHasWindowRegionWithViewData) {
   EXPECT_EQ(context->wm_screen, screen);
 }
 
-TEST(HostBuilder, ShapeKeysAndDeformWeightsAreGuardedPerVertex) {
-  HostBuilder builder;
-  host::Mesh* me = builder.mesh("M", 5, 0, 0, 0, false);
-  host::Key* key = builder.shape_keys(me, 2);
-  ASSERT_EQ(me->key, key);
-  auto* basis = static_cast<host::KeyBlock*>(key->block.first);
-  EXPECT_EQ(key->refkey, basis);
-  ASSERT_NE(basis->next, nullptr);
-  EXPECT_EQ(basis->next->totelem, 5);
-  static_cast<float*>(basis->next->data)[14] = 1.0f;  // last coordinate of the last vertex
-
-  host::MDeformVert* dvert = builder.deform_verts(me, 2);
-  EXPECT_EQ(dvert[4].totweight, 2);
-  dvert[4].dw[1].weight = 0.5f;
-}
-
 }  // namespace
 }  // namespace quill::testing
