@@ -20,19 +20,16 @@ constexpr std::size_t name_slot_bytes = 64;
 
 // A quarter turn about the X axis by Rodrigues' formula, v·c + (a × v)·s + a·(a·v)·(1 − c) with
 // a = X, in single precision, so that the file's Y axis becomes the host's Z axis: (x, y, z) goes
-// to (x, −z, y) up to rounding. The cross product of a vector this short counts as zero.
+// to (x, −z, y) up to rounding. Every vertex turns, however close to the origin: a cut that
+// counted the cross product of short vectors as zero flattened every vertex within about 0.3 mm
+// of the origin onto it.
 Vec3 quarter_turn_about_x(const Vec3& v, float c, float s) {
   constexpr float ax = 1.0F;
   constexpr float ay = 0.0F;
   constexpr float az = 0.0F;
-  float cx = 0.0F;
-  float cy = 0.0F;
-  float cz = 0.0F;
-  if (v.x * v.x + v.y * v.y + v.z * v.z >= 1e-7F) {
-    cx = ay * v.z - az * v.y;
-    cy = az * v.x - ax * v.z;
-    cz = ax * v.y - ay * v.x;
-  }
+  const float cx = ay * v.z - az * v.y;
+  const float cy = az * v.x - ax * v.z;
+  const float cz = ax * v.y - ay * v.x;
   const float along = (ax * v.x + ay * v.y + az * v.z) * (1.0F - c);
   return Vec3{v.x * c + cx * s + ax * along, v.y * c + cy * s + ay * along,
               v.z * c + cz * s + az * along};
@@ -221,6 +218,7 @@ void convert_split(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_e
     VVVfaceUvG.release();
   }
   split_object_written.assign(objects, false);
+  split_objects_unwritten = objects;
 }
 
 }  // namespace

@@ -80,12 +80,10 @@ MeshSource split_source(std::size_t i) {
 }
 
 // Once every object's mesh is filled, the split results' storage goes (the corner coordinates
-// stay for the texture fill, which follows each mesh fill).
+// stay for the texture fill, which follows each mesh fill). Told by a count, so that a fill
+// costs the same whatever the number of objects.
 void release_split_if_done() {
-  if (std::find(split_object_written.begin(), split_object_written.end(), false) !=
-      split_object_written.end()) {
-    return;
-  }
+  if (split_objects_unwritten > 0) return;
   VVcoG.release();
   VVVfaceVG.release();
   VVVfaceUvG.release();
@@ -113,6 +111,7 @@ int fill_mesh_once(host::Mesh* mesh, bool split, int index) {
       const auto i = static_cast<std::size_t>(index);
       if (mesh != nullptr) write_geometry(*mesh, split_source(i));
       split_object_written[i] = true;
+      --split_objects_unwritten;
       release_split_if_done();
     } else if (mesh != nullptr) {
       write_geometry(*mesh, MeshSource{});  // this object's results are gone (or never were)
@@ -149,8 +148,10 @@ void fill_mesh_again(host::Mesh* mesh, bool rebuild_edges, bool write_uv, bool m
 
 void set_uv(host::Mesh* mesh, const UvTable* table) {
   if (table != nullptr && table != &VVcornerUvG && !table->empty()) VVcornerUvG = table->clone();
-  // A mesh without a texture layer has nowhere to put coordinates.
-  if (mesh == nullptr || VVcornerUvG.empty() || mesh->totpoly <= 0 || mesh->mloopuv == nullptr) {
+  // A mesh without a texture layer has nowhere to put coordinates, and one without a polygon
+  // array (whatever its count says) no corners to put them at.
+  if (mesh == nullptr || VVcornerUvG.empty() || mesh->totpoly <= 0 || mesh->mloopuv == nullptr ||
+      mesh->mpoly == nullptr) {
     return;
   }
   const std::size_t polygons =
@@ -196,6 +197,7 @@ void set_import_uv(host::Mesh* mesh, bool split, int index) {
 void get_uv(host::Mesh* mesh, bool triangles) {
   VVcornerUvG.release();
   if (mesh == nullptr || mesh->mloopuv == nullptr) return;
+  if (mesh->mpoly == nullptr && mesh->totpoly > 0) return;  // polygons counted but not there
   const std::size_t polygons = static_cast<std::size_t>(std::max(mesh->totpoly, 0));
   const host::MPoly* mpoly = mesh->mpoly;
   const host::MLoopUV* mloopuv = mesh->mloopuv;

@@ -38,6 +38,7 @@ std::vector<std::int32_t> ViUvPendingG;
 Table<Edge> VVVedgeG;
 FaceLists<std::int32_t> VVVcornerEdgeG;
 std::vector<bool> split_object_written;
+std::size_t split_objects_unwritten = 0;
 
 Table<Vec3> VcoG;
 FaceLists<std::int32_t> polyVertsG;

@@ -142,6 +142,7 @@ extern std::vector<std::int32_t> ViUvPendingG;      // 1 while the object's "vt"
 extern Table<Edge> VVVedgeG;                        // edges of all objects, local indices
 extern FaceLists<std::int32_t> VVVcornerEdgeG;      // edge per corner, local to its object
 extern std::vector<bool> split_object_written;      // the fill released this object's results
+extern std::size_t split_objects_unwritten;         // objects whose mesh the fill has not written
 
 // ---- Merged results ---------------------------------------------------------------------------
 extern Table<Vec3> VcoG;

@@ -29,10 +29,14 @@ float parse_float_slow(const char* begin, const char* end) {
     negative = *p == '-';
     ++p;
   }
+  // One sign at most, as strtod takes it: a second sign ("--1", "+-1", "-+1") leaves no number,
+  // which is 0 (positive: no conversion took place, so the first sign does not count either).
+  if (p < end && (*p == '-' || *p == '+')) return 0.0F;
   // from_chars reads the C locale's form whatever the process locale is, and rounds correctly,
   // as strtod does in the C locale. A leading sign it does not take is handled above.
   double value = 0.0;
   const std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
+  if (result.ec == std::errc::invalid_argument) return 0.0F;  // no number: +0, as strtod gives
   if (result.ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: strtod gives infinity or (a value that narrows to)
     // zero. Which of the two shows in the decimal exponent: count the digits before the point

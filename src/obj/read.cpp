@@ -4,7 +4,6 @@
 // whatever other lines stand between them. The scan's counts bound every write, so a file that
 // changed between the two passes can leave entries unread (they stay at their defaults) but
 // never reach outside a table.
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -80,7 +79,27 @@ class Parser {
   std::vector<std::uint8_t> texture_mode_;  // faces carry texture indices
   std::vector<std::uint8_t> plain_mode_;    // faces carry neither texture nor normal indices
   const char* plain_banner_ = nullptr;
+  // The plain-face banner is printed for the first faces of each object only: once per face, a
+  // file of millions of triangles printed more than its parse cost (on Windows, into the host's
+  // console window, for minutes). The rest of an object's faces are told in one line.
+  static constexpr int banners_per_object = 16;
+  std::size_t banner_object_ = SIZE_MAX;
+  int banners_printed_ = 0;
+  std::int64_t banners_unprinted_ = 0;
+
+ public:
+  // The line that tells the current object's plain faces beyond the printed ones.
+  void finish_banners();
 };
+
+void Parser::finish_banners() {
+  if (banners_unprinted_ > 0) {
+    console_print("『『『 %s 另有 %lld 个面未打印\n", plain_banner_,
+                  static_cast<long long>(banners_unprinted_));
+  }
+  banners_printed_ = 0;
+  banners_unprinted_ = 0;
+}
 
 Parser::Parser(std::size_t objects)
     : objects_(objects),
@@ -134,10 +153,11 @@ const char* Parser::texture(const char* rest) {
   float u;
   float v;
   float w;
-  // A line of two numbers has no third: it stores 0 (the third value reaches the host as the
-  // loop's texture flag word, so it must not be a leftover of another line).
-  const int given = read_numbers(rest, u, v, w);
-  (*VVuvG)[next++] = TexCoord{u, v, given == 3 ? std::bit_cast<std::uint32_t>(w) : 0u};
+  // The third number is not kept: the third word of a coordinate reaches the host as the loop's
+  // texture flag word, whose bits are the host's selection and pin flags, and an imported
+  // coordinate is neither selected nor pinned.
+  read_numbers(rest, u, v, w);
+  (*VVuvG)[next++] = TexCoord{u, v, 0u};
   return rest;
 }
 
@@ -151,7 +171,18 @@ const char* Parser::face(const char* rest) {
   const std::size_t f = next++;
   ++ξ面G;
   const bool texture = texture_mode_[object] != 0;
-  if (plain_mode_[object] != 0) console_print("『『『 %s \n", plain_banner_);
+  if (object != banner_object_) {
+    finish_banners();
+    banner_object_ = object;
+  }
+  if (plain_mode_[object] != 0) {
+    if (banners_printed_ < banners_per_object) {
+      console_print("『『『 %s \n", plain_banner_);
+      ++banners_printed_;
+    } else {
+      ++banners_unprinted_;
+    }
+  }
 
   const FaceStarts& starts = *VVVfaceVG.starts;
   const std::size_t first = starts[f];
@@ -294,6 +325,7 @@ int read_file(const char* path, std::size_t block_bytes) {
     Parser pass(objects);
     LineReader lines(file, block_bytes);
     pass.run(lines);
+    pass.finish_banners();
     pass.fill_unread();
   }
   banner_exit(parser_name);

@@ -324,6 +324,7 @@ void reset_tables() {
   VVVedgeG.release();
   VVVcornerEdgeG.release();
   split_object_written.clear();
+  split_objects_unwritten = 0;
   bWideVG = false;
   b第1次遇vG = false;
   bGroupIsObjG = false;

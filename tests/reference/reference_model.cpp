@@ -29,7 +29,6 @@ struct ObjectSpan {
 
 struct Statements {
   std::vector<ObjectSpan> objects;
-  std::vector<float> texcoord_w;  // third number of every texture line (LoadObj keeps only two)
   std::vector<int> face_object;  // per face of three or more corners: its object
   std::vector<int> face_corners;
   std::vector<std::vector<tinyobj::index_t>> face_raw;  // its indices as written (1-based, signed)
@@ -65,9 +64,8 @@ void on_vertex(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, ti
   ++s.vertices;
 }
 
-void on_texcoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t w) {
+void on_texcoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t) {
   auto& s = *static_cast<Statements*>(data);
-  s.texcoord_w.push_back(w);
   if (s.objects.empty()) {
     ++s.texcoords_before_objects;
   } else {
@@ -166,9 +164,8 @@ void turn_y_to_z(float& x, float& y, float& z) {
   const float c = std::cos(angle);
   const float s = std::sin(angle);
   // Rodrigues' rotation about (1, 0, 0): v c + (a x v) s + a (a . v)(1 - c), a x v = (0, -z, y).
-  const bool short_vector = x * x + y * y + z * z < 1e-7f;
-  const float cross_y = short_vector ? 0.0f : -z;
-  const float cross_z = short_vector ? 0.0f : y;
+  const float cross_y = -z;
+  const float cross_z = y;
   const float turned_x = x * c + x * (1.0f - c);
   const float turned_y = y * c + cross_y * s;
   const float turned_z = z * c + cross_z * s;
@@ -241,9 +238,6 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
         static_cast<std::size_t>(t) * 2 + 1 < attrib.texcoords.size()) {
       out.u = attrib.texcoords[2 * static_cast<std::size_t>(t)];
       out.v = attrib.texcoords[2 * static_cast<std::size_t>(t) + 1];
-      if (static_cast<std::size_t>(t) < statements.texcoord_w.size()) {
-        out.w = statements.texcoord_w[static_cast<std::size_t>(t)];
-      }
     }
     return out;
   };

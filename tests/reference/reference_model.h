@@ -9,8 +9,7 @@
 //   object's vertices, so a face naming another object's vertex is dropped there;
 // - texture coordinates: an object has them when the first face of the object carries texture
 //   indices; a corner gets the coordinate it names when that coordinate belongs to its object,
-//   else (0, 0); the loop's flag word holds the bits of the coordinate's third number (0 when the
-//   line gives two);
+//   else (0, 0); the loop's flag word is 0 (the third number of a texture line is not kept);
 // - statements before the first vertex line: texture lines and faces are held for the first
 //   object (tinyobjloader keeps such faces too, since their indices count from the file's start);
 // - indices: each by its own sign, a negative one counted back from the end of its object's own
@@ -31,7 +30,7 @@ namespace quill::testing {
 struct ExpectedCorner {
   int vertex = 0;  // index into the mesh's vertices
   float u = 0, v = 0;
-  float w = 0;  // third texture number; the loop's flag word holds its bits
+  float w = 0;  // the loop's flag word, as a float's bits: 0 on every imported loop
 };
 
 struct ExpectedMesh {

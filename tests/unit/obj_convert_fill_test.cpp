@@ -57,6 +57,16 @@ TEST_F(ObjConvert, YAsZAndScale) {
   EXPECT_NEAR(co[0], 2.0F, 2e-6F);
   EXPECT_NEAR(co[1], -6.0F, 2e-6F);
   EXPECT_NEAR(co[2], 4.0F, 2e-6F);
+  // Vertices close to the origin turn like any other (a cut on short vectors once flattened
+  // every vertex within about 0.3 mm of the origin onto it).
+  meshes = import("v 1e-4 1e-4 2e-4\nv 0 1e-5 0\nv 0 0 1\nf 1 2 3\n", {.y_as_z = true});
+  co = meshes[0].mesh->mvert[0].co;
+  EXPECT_NEAR(co[0], 1e-4F, 1e-10F);
+  EXPECT_NEAR(co[1], -2e-4F, 1e-10F);
+  EXPECT_NEAR(co[2], 1e-4F, 1e-10F);
+  co = meshes[0].mesh->mvert[1].co;
+  EXPECT_NEAR(co[1], 0.0F, 1e-11F);
+  EXPECT_NEAR(co[2], 1e-5F, 1e-11F);
   // Size 1 leaves the coordinates bit for bit as read.
   meshes = import("v 0.1 -7.3e-5 12345.678\nv 0 0 0\nv 0 0 1\nf 1 2 3\n");
   co = meshes[0].mesh->mvert[0].co;
@@ -338,6 +348,24 @@ TEST_F(ObjFill, MeshWithoutTextureLayerReadsAndWritesNothing) {
   layered->mloopuv[0].uv[0] = 5.0F;
   set_uv(layered, nullptr);
   EXPECT_EQ(layered->mloopuv[0].uv[0], 5.0F);
+}
+
+// A mesh that counts polygons but has no polygon array (a mesh being built, or a wrong
+// address): neither exchange follows the missing array.
+TEST_F(ObjFill, MeshWithoutPolygonArrayReadsAndWritesNothing) {
+  host::Mesh* source = builder.mesh("Source", 3, 3, 1, 3, true);
+  source->mpoly[0] = host::MPoly{0, 3, 0, 0, 0};
+  source->mloopuv[1].uv[0] = 0.5F;
+  get_uv(source, false);
+  ASSERT_FALSE(VVcornerUvG.empty());
+  host::Mesh* hollow = builder.mesh("Hollow", 3, 3, 1, 3, true);
+  hollow->mpoly = nullptr;
+  set_uv(hollow, nullptr);
+  EXPECT_EQ(hollow->mloopuv[1].uv[0], 0.0F);
+  for (const bool triangles : {false, true}) {
+    get_uv(hollow, triangles);
+    EXPECT_TRUE(VVcornerUvG.empty());
+  }
 }
 
 TEST_F(ObjFill, CountsOfAnExistingMesh) {

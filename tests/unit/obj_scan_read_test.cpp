@@ -246,8 +246,9 @@ TEST_F(ObjScan, WideFirstVertexLine) {
 
 // ---- Reading pass -------------------------------------------------------------------------
 
-// Lines standing between vertex and texture lines shift nothing, and a "vt" line of three
-// numbers keeps its own third number while one of two stores 0.
+// Lines standing between vertex and texture lines shift nothing, and the third word of every
+// coordinate is 0, whether its line gives a third number or not (it becomes the loop's flag word,
+// whose bits select and pin the loop in the host).
 TEST_F(ObjRead, EveryValueLandsInTheEntryOfItsOwnLine) {
   const ObjFile file(
       "v 1 2 3\n# a comment\nvn 0 0 1\n\nv 4 5 6\ns 1\nusemtl m\ng part\nv 7 8 9\n"
@@ -262,11 +263,11 @@ TEST_F(ObjRead, EveryValueLandsInTheEntryOfItsOwnLine) {
   EXPECT_EQ(VVcoG[2].z, 9.0F);
   ASSERT_EQ(VVuvG->size(), 3u);
   EXPECT_EQ((*VVuvG)[0].u, 0.1F);
-  EXPECT_EQ((*VVuvG)[0].third, std::bit_cast<std::uint32_t>(0.3F));
+  EXPECT_EQ((*VVuvG)[0].third, 0u);
   EXPECT_EQ((*VVuvG)[1].v, 0.5F);
   EXPECT_EQ((*VVuvG)[1].third, 0u);
   EXPECT_EQ((*VVuvG)[2].u, 0.6F);
-  EXPECT_EQ((*VVuvG)[2].third, std::bit_cast<std::uint32_t>(1.5F));
+  EXPECT_EQ((*VVuvG)[2].third, 0u);
   ASSERT_EQ(VVVfaceVG.face_count(), 2u);
   EXPECT_EQ(VVVfaceVG.face(1)[0], 2);
   EXPECT_EQ(VVVfaceUvG.face(1)[2], 0);
@@ -304,12 +305,34 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
   }
 }
 
-TEST_F(ObjRead, EveryPlainFacePrintsItsBanner) {
-  const ObjFile file("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nusemtl m\nf 3 2 1\nf 1 3 2\n");
+TEST_F(ObjRead, PlainFacesPrintTheirBannerUpToSixteenPerObject) {
+  const ObjFile few("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nusemtl m\nf 3 2 1\nf 1 3 2\n");
   std::int32_t objects = 0;
-  scan(file, false, &objects);
-  read_file(file.path().c_str());
+  scan(few, false, &objects);
+  read_file(few.path().c_str());
   EXPECT_EQ(occurrences(platform.out, "『『『 Δ读F卝1行无uv \n"), 3u);
+  EXPECT_EQ(occurrences(platform.out, "未打印"), 0u);
+
+  // 40 plain faces, then an object with texture indices, then 17 plain faces: 16 banners and
+  // one line for the rest of each plain object, that line standing where its object ends.
+  std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+  for (int f = 0; f < 40; ++f) text += "f 1 2 3\n";
+  text += "v 0 0 1\nv 1 0 1\nv 0 1 1\nvt 0 0\nf 4/1 5/1 6/1\nf 4/1 5/1 6/1\n";
+  text += "v 0 0 2\nv 1 0 2\nv 0 1 2\n";
+  for (int f = 0; f < 17; ++f) text += "f 7 8 9\n";
+  const ObjFile many(text);
+  for (const bool split : {false, true}) {
+    platform.out.clear();
+    scan(many, split, &objects);
+    read_file(many.path().c_str());
+    EXPECT_EQ(occurrences(platform.out, "『『『 Δ读F卝1行无uv \n"), 32u);
+    const std::size_t first = platform.out.find("『『『 Δ读F卝1行无uv 另有 24 个面未打印\n");
+    const std::size_t second = platform.out.find("『『『 Δ读F卝1行无uv 另有 1 个面未打印\n");
+    ASSERT_NE(first, std::string::npos) << platform.out;
+    ASSERT_NE(second, std::string::npos) << platform.out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, platform.out.find(" 』』Δ解obj所有行"));
+  }
 }
 
 TEST_F(ObjRead, TwoObjectsWithTextureBlocks) {
