@@ -4,6 +4,7 @@
 // creates its meshes from. It writes nothing into host data.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "diag/diag.h"
 #include "obj/edges.h"
@@ -53,29 +54,139 @@ void transform_positions(bool y_as_z, float size) {
   }
 }
 
+// Whether a face names a vertex twice: short faces compare their corners with each other, long
+// ones go through a stamp per vertex (the last face that named it), so a face of a million
+// corners costs a million steps. The stamps are a flat table, made when the first long face
+// comes.
+class RepeatFinder {
+ public:
+  explicit RepeatFinder(std::size_t vertex_count) : vertex_count_(vertex_count) {}
+
+  bool repeats(const std::int32_t* vertex, std::uint32_t corners) {
+    if (corners <= short_face) {
+      for (std::uint32_t a = 1; a < corners; ++a) {
+        for (std::uint32_t b = 0; b < a; ++b) {
+          if (vertex[a] == vertex[b]) return true;
+        }
+      }
+      return false;
+    }
+    if (stamps_.empty()) stamps_.size_to(vertex_count_, 0);
+    ++stamp_;  // faces are fewer than 2^31: a stamp is never reused
+    for (std::uint32_t k = 0; k < corners; ++k) {
+      std::uint32_t& seen = stamps_[static_cast<std::size_t>(vertex[k])];
+      if (seen == stamp_) return true;
+      seen = stamp_;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::uint32_t short_face = 8;
+  std::size_t vertex_count_;
+  Table<std::uint32_t> stamps_;
+  std::uint32_t stamp_ = 0;
+};
+
+// Collapses each run of corners that name the same vertex into its first corner, which keeps its
+// texture reference; a face is a cycle, so corners at its end that name its first corner's
+// vertex go too. Returns the corners left.
+std::uint32_t collapse_repeats(std::int32_t* vertex, std::int32_t* texture, std::uint32_t corners) {
+  if (corners == 0) return 0;
+  std::uint32_t kept = 1;
+  for (std::uint32_t k = 1; k < corners; ++k) {
+    if (vertex[k] == vertex[kept - 1]) continue;
+    vertex[kept] = vertex[k];
+    texture[kept] = texture[k];
+    ++kept;
+  }
+  while (kept > 1 && vertex[kept - 1] == vertex[0]) --kept;
+  return kept;
+}
+
+// In split mode a mesh holds its object's own vertices and, after them, a copy of every vertex of
+// another object that its faces name: once per mesh, in the order of first use. Per file vertex
+// a flat table says which object copied it last and where; both are made when the first such
+// vertex comes.
+class BorrowedVertices {
+ public:
+  BorrowedVertices(std::size_t vertex_count, std::size_t objects)
+      : vertex_count_(vertex_count), first_(objects + 1, 0) {}
+
+  // The mesh's index of file vertex `vertex` in object `object`, whose own vertices are
+  // [base, base + count).
+  std::int32_t local(std::size_t object, std::int64_t vertex, std::int64_t base,
+                     std::int64_t count) {
+    if (vertex >= base && vertex < base + count) return static_cast<std::int32_t>(vertex - base);
+    if (owner_.empty()) {
+      owner_.size_to(vertex_count_, 0);
+      at_.size_for_writing(vertex_count_);
+    }
+    const auto v = static_cast<std::size_t>(vertex);
+    const auto mark = static_cast<std::uint32_t>(object + 1);
+    if (owner_[v] != mark) {
+      owner_[v] = mark;
+      at_[v] = static_cast<std::uint32_t>(count) +
+               static_cast<std::uint32_t>(list_.size() - first_[object]);
+      list_.push_back(static_cast<std::uint32_t>(vertex));
+    }
+    return static_cast<std::int32_t>(at_[v]);
+  }
+  void end_object(std::size_t object) { first_[object + 1] = static_cast<std::uint32_t>(list_.size()); }
+
+  // Rebuilds the positions so that each object's copies follow its own vertices.
+  void append_to_positions(std::size_t objects) const {
+    if (list_.empty()) return;
+    Table<Vec3> positions;
+    positions.size_for_writing(VVcoG.size() + list_.size());
+    std::vector<std::uint32_t> spans(objects + 1, 0);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < objects; ++i) {
+      for (std::uint32_t k = object_spans.verts[i]; k < object_spans.verts[i + 1]; ++k) {
+        positions[out++] = VVcoG[k];
+      }
+      for (std::uint32_t b = first_[i]; b < first_[i + 1]; ++b) positions[out++] = VVcoG[list_[b]];
+      spans[i + 1] = static_cast<std::uint32_t>(out);
+    }
+    VVcoG = std::move(positions);
+    object_spans.verts = std::move(spans);
+  }
+
+ private:
+  std::size_t vertex_count_;
+  std::vector<std::uint32_t> first_;  // per object: its first entry of list_
+  Table<std::uint32_t> list_;         // file vertices copied, object after object
+  Table<std::uint32_t> owner_;        // per file vertex: 1 + the object that copied it last
+  Table<std::uint32_t> at_;           // per file vertex: its index in that object's mesh
+};
+
 // Resolves every corner's stored indices in place, object by object, and drops the faces the
 // host cannot hold.
 //
 // Vertex indices become positions in the mesh being made: in merged mode indices into all
-// vertices of the file, in split mode indices into the object's own. Each reference is resolved
-// by its own sign: a positive one counts from the file's first vertex, a negative one back from
-// the end of its object's vertices. (Resolving every reference of the file by the sign of the
-// first face read the positive faces of files that mix both forms backwards, into the wrong
-// vertices.) Texture indices become positions in the coordinate table of all objects, but a
-// corner may only name a coordinate of its own object (counted from the file's start, or back
-// from the end of the object's coordinates); any other texture index, or none, becomes -1: the
-// coordinate (0, 0, 0).
+// vertices of the file, in split mode indices into the object's own, followed by the copies of
+// other objects' vertices its faces name. Each reference is resolved by its own sign: a positive
+// one counts from the file's first vertex, a negative one back from the end of its object's
+// vertices. (Resolving every reference of the file by the sign of the first face read the
+// positive faces of files that mix both forms backwards, into the wrong vertices.) Texture
+// references, resolved by the reading pass, become -1 (the coordinate (0, 0, 0)) where they name
+// no coordinate of the file.
 //
-// A face is dropped whole when one of its corners names a vertex its mesh does not have (an
-// index out of range, the index 0, a reference that is not a number) or when it has fewer than
-// three corners. Returns the number of faces dropped. Object face spans, face starts and both
-// corner tables are compacted together, so everything reported afterwards describes exactly the
-// faces the fill will write.
+// A face is mended where the host would see it broken: runs of corners naming the same vertex
+// collapse into their first corner. It is dropped whole when one of its corners names no vertex
+// of the file (an index out of range, the index 0, a reference that is not a number), when it
+// keeps fewer than three corners, or when it still names a vertex twice (the host's validation
+// deletes such a polygon). Returns the number of faces dropped. Object face spans, face starts
+// and both corner tables are compacted together, so everything reported afterwards describes
+// exactly the faces the fill will write.
 int resolve_and_drop(bool split, std::size_t objects) {
   FaceStarts& starts = *VVVfaceVG.starts;
   std::int32_t* vertex = VVVfaceVG.values.data();
   std::int32_t* texture = VVVfaceUvG.values.data();
   const auto all_vertices = static_cast<std::int64_t>(object_spans.verts[objects]);
+  const auto all_uvs = static_cast<std::int64_t>(object_spans.uvs[objects]);
+  RepeatFinder repeats(static_cast<std::size_t>(all_vertices));
+  BorrowedVertices borrowed(static_cast<std::size_t>(all_vertices), objects);
   int dropped = 0;
   std::size_t out_face = 0;
   std::uint32_t out_corner = 0;
@@ -84,45 +195,48 @@ int resolve_and_drop(bool split, std::size_t objects) {
   for (std::size_t i = 0; i < objects; ++i) {
     const auto vertex_base = static_cast<std::int64_t>(object_spans.verts[i]);
     const auto vertex_count = static_cast<std::int64_t>(object_spans.verts[i + 1]) - vertex_base;
-    const auto uv_base = static_cast<std::int64_t>(object_spans.uvs[i]);
-    const auto uv_count = static_cast<std::int64_t>(object_spans.uvs[i + 1]) - uv_base;
-    // The vertices of the mesh being made: the object's own, or all of the file's.
-    const std::int64_t limit = split ? vertex_count : all_vertices;
     const std::size_t source_end = object_spans.faces[i + 1];
     object_spans.faces[i] = static_cast<std::uint32_t>(out_face);
     for (std::size_t f = source_face; f < source_end; ++f) {
       const std::uint32_t e = starts[f + 1];
       const std::uint32_t corners = e - s;
+      std::int32_t* out_vertex = vertex + out_corner;
+      std::int32_t* out_texture = texture + out_corner;
       bool keep = corners >= 3;
       for (std::uint32_t k = 0; k < corners && keep; ++k) {
         // Stored references: n - 1 for n, -n - 1 for -n, -1 for none (see the reading pass).
         const std::int64_t stored = vertex[s + k];
         std::int64_t index = -1;
         if (stored >= 0) {
-          index = split ? stored - vertex_base : stored;
+          index = stored;
         } else if (stored != -1) {
-          index = vertex_count + 1 + stored + (split ? 0 : vertex_base);
+          index = vertex_base + vertex_count + 1 + stored;
         }
-        keep = stored != -1 && index >= 0 && index < limit;
-        vertex[out_corner + k] = static_cast<std::int32_t>(index);
-
+        keep = stored != -1 && index >= 0 && index < all_vertices;
+        out_vertex[k] = static_cast<std::int32_t>(index);
         const std::int64_t t = texture[s + k];
-        std::int32_t coordinate = -1;
-        if (t != -1) {
-          const std::int64_t local = t >= 0 ? t - uv_base : uv_count + 1 + t;
-          if (local >= 0 && local < uv_count) coordinate = static_cast<std::int32_t>(uv_base + local);
-        }
-        texture[out_corner + k] = coordinate;
+        out_texture[k] = t >= 0 && t < all_uvs ? static_cast<std::int32_t>(t) : -1;
+      }
+      std::uint32_t kept = 0;
+      if (keep) {
+        kept = collapse_repeats(out_vertex, out_texture, corners);
+        keep = kept >= 3 && !repeats.repeats(out_vertex, kept);
       }
       if (keep) {
+        if (split) {
+          for (std::uint32_t k = 0; k < kept; ++k) {
+            out_vertex[k] = borrowed.local(i, out_vertex[k], vertex_base, vertex_count);
+          }
+        }
         starts[out_face] = out_corner;
-        out_corner += corners;
+        out_corner += kept;
         ++out_face;
       } else {
         ++dropped;
       }
       s = e;
     }
+    borrowed.end_object(i);
     source_face = source_end;
   }
   object_spans.faces[objects] = static_cast<std::uint32_t>(out_face);
@@ -130,6 +244,7 @@ int resolve_and_drop(bool split, std::size_t objects) {
   starts[out_face] = out_corner;
   VVVfaceVG.values.shrink_to(out_corner);
   VVVfaceUvG.values.shrink_to(out_corner);
+  if (split) borrowed.append_to_positions(objects);
   return dropped;
 }
 
@@ -243,7 +358,7 @@ void convert(bool split, bool y_as_z, float size, std::int32_t* r_verts, std::in
   if (objects > 0) {
     const int dropped = resolve_and_drop(split, objects);
     if (dropped > 0) {
-      console_print("★★★ 丢弃坏面 %d 个: 顶点索引越界或少于3个角\n", dropped);
+      console_print("★★★ 丢弃坏面 %d 个: 顶点索引越界, 少于3个角或顶点重复\n", dropped);
     }
   }
   if (split) {

@@ -56,6 +56,20 @@ inline std::int32_t signed_index(const char*& p) {
   return index < INT32_MAX ? -index - 2 : INT32_MIN;  // a saturated reference stays out of range
 }
 
+// A texture reference as the corner tables keep it: the position of the coordinate it names in
+// the file's coordinate table, or -1 for none. A positive reference counts from the file's first
+// "vt" line, a negative one back from the last "vt" line read before the face, whatever object
+// the line belongs to: texture lines do not begin objects, so an object's faces may name
+// coordinates written before its vertices, or in an earlier object. A reference that counts back
+// past the file's start names nothing; one past the end is found out by the conversion.
+inline std::int32_t texture_reference(const char*& p, std::int64_t textures_read) {
+  const bool counted_back = *p == '-';
+  const std::int32_t index = parse_index(p);
+  if (!counted_back || index < 0) return index;
+  const std::int64_t position = textures_read - 1 - index;
+  return position >= 0 ? static_cast<std::int32_t>(position) : -1;
+}
+
 class Parser {
  public:
   explicit Parser(std::size_t objects);
@@ -189,6 +203,9 @@ const char* Parser::face(const char* rest) {
   const std::size_t corners = starts[f + 1] - first;
   std::int32_t* vertex_out = VVVfaceVG.values.data() + first;
   std::int32_t* texture_out = VVVfaceUvG.values.data() + first;
+  // Texture coordinates of the file read so far: the object's own come after every earlier
+  // object's in the coordinate table, so this is where the next one goes.
+  const std::int64_t textures_read = uv_next_[object];
   const char* p = rest;
   std::size_t c = 0;
   for (; c < corners; ++c) {
@@ -199,7 +216,7 @@ const char* Parser::face(const char* rest) {
     if (*p == '/') {
       ++p;
       if (texture) {
-        texture_index = signed_index(p);
+        texture_index = texture_reference(p, textures_read);
       } else {
         p = skip_corner_part(p);
       }

@@ -229,23 +229,24 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
       for (int i = 0; i < 3; ++i) out[i] *= options.size;
     }
   };
+  // A corner's coordinate: the one its texture index names anywhere in the file (positive
+  // indices count from the file's first "vt" line, negative ones back from the last read, as
+  // tinyobjloader resolves them), when its object's first face carries texture indices.
   auto corner_of = [&](const Corner& corner, const ObjectSpan& object, int vertex) {
     ExpectedCorner out;
     out.vertex = vertex;
     const int t = corner.texcoord;
-    if (object.textured && t >= object.first_texcoord &&
-        t < object.first_texcoord + object.texcoord_count &&
-        static_cast<std::size_t>(t) * 2 + 1 < attrib.texcoords.size()) {
+    if (object.textured && t >= 0 && static_cast<std::size_t>(t) * 2 + 1 < attrib.texcoords.size()) {
       out.u = attrib.texcoords[2 * static_cast<std::size_t>(t)];
       out.v = attrib.texcoords[2 * static_cast<std::size_t>(t) + 1];
     }
     return out;
   };
 
-  // Indices as the system resolves them, each by its own sign: a negative index counts back
-  // from the end of its object's own vertex or texture list, a positive one from the start of
-  // the file. tinyobjloader counts negative indices back from the last line read, which is the
-  // same wherever an object's vertex and texture lines come before its faces.
+  // Vertex indices as the system resolves them, each by its own sign: a negative index counts
+  // back from the end of its object's own vertices, a positive one from the start of the file.
+  // tinyobjloader counts negative indices back from the last line read, which is the same
+  // wherever an object's vertex lines come before its faces.
   int sign_rule_faces = 0;
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto object = static_cast<std::size_t>(statements.face_object[f]);
@@ -255,15 +256,10 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
     for (std::size_t c = 0; c < faces[f].size(); ++c) {
       const tinyobj::index_t& raw = statements.face_raw[f][c];
       const int v = std::abs(raw.vertex_index);
-      const int t = std::abs(raw.texcoord_index);
-      Corner system{v - 1, t == 0 ? -1 : t - 1};
-      if (raw.vertex_index < 0) system.vertex = span.first_vertex + span.vertex_count - v;
-      if (raw.texcoord_index < 0) system.texcoord = span.first_texcoord + span.texcoord_count - t;
-      if (system.vertex != faces[f][c].vertex ||
-          (system.texcoord != faces[f][c].texcoord && span.textured)) {
-        differs = true;
-      }
-      faces[f][c] = system;
+      int system = v - 1;
+      if (raw.vertex_index < 0) system = span.first_vertex + span.vertex_count - v;
+      if (system != faces[f][c].vertex) differs = true;
+      faces[f][c].vertex = system;
     }
     if (differs) ++sign_rule_faces;
   }
@@ -285,11 +281,19 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
       first = statements.objects[m].first_vertex;
       count = statements.objects[m].vertex_count;
     }
-    for (int k = first; k < first + count; ++k) {
-      float p[3];
-      position(k, p);
-      mesh.positions.insert(mesh.positions.end(), p, p + 3);
-    }
+    // In split mode, vertices of other objects that the mesh's faces name follow its own, each
+    // once, in the order of first use.
+    std::vector<int> copied;
+    std::vector<int> local_of(static_cast<std::size_t>(vertex_total), -1);
+    auto local = [&](int vertex) {
+      if (vertex >= first && vertex < first + count) return vertex - first;
+      int& at = local_of[static_cast<std::size_t>(vertex)];
+      if (at < 0) {
+        at = count + static_cast<int>(copied.size());
+        copied.push_back(vertex);
+      }
+      return at;
+    };
     for (std::size_t f = 0; f < faces.size(); ++f) {
       const int object = statements.face_object[f];
       if (options.split && object != static_cast<int>(m)) continue;
@@ -297,20 +301,43 @@ ExpectedImport expected_import(const std::string& path, const ImportOptions& opt
         ++expected.dropped_faces;  // a file of faces without vertices: no mesh holds them
         continue;
       }
-      const bool inside = std::all_of(faces[f].begin(), faces[f].end(), [&](const Corner& c) {
-        return c.vertex >= first && c.vertex < first + count;
+      const bool in_file = std::all_of(faces[f].begin(), faces[f].end(), [&](const Corner& c) {
+        return c.vertex >= 0 && c.vertex < vertex_total;
       });
-      if (!inside) {
+      if (!in_file) {
+        ++expected.dropped_faces;
+        continue;
+      }
+      // Runs of corners naming one vertex collapse into their first corner (a face is a
+      // cycle); a face that then has fewer than three corners or names a vertex twice is dropped.
+      std::vector<Corner> kept;
+      for (const Corner& c : faces[f]) {
+        if (kept.empty() || kept.back().vertex != c.vertex) kept.push_back(c);
+      }
+      while (kept.size() > 1 && kept.back().vertex == kept.front().vertex) kept.pop_back();
+      std::set<int> distinct;
+      for (const Corner& c : kept) distinct.insert(c.vertex);
+      if (kept.size() < 3 || distinct.size() != kept.size()) {
         ++expected.dropped_faces;
         continue;
       }
       std::vector<ExpectedCorner> polygon;
-      for (const Corner& c : faces[f]) {
+      for (const Corner& c : kept) {
         polygon.push_back(corner_of(c, statements.objects[static_cast<std::size_t>(object)],
-                                    c.vertex - first));
+                                    options.split ? local(c.vertex) : c.vertex));
       }
       mesh.loops += static_cast<int>(polygon.size());
       mesh.polygons.push_back(std::move(polygon));
+    }
+    for (int k = first; k < first + count; ++k) {
+      float p[3];
+      position(k, p);
+      mesh.positions.insert(mesh.positions.end(), p, p + 3);
+    }
+    for (const int k : copied) {
+      float p[3];
+      position(k, p);
+      mesh.positions.insert(mesh.positions.end(), p, p + 3);
     }
     mesh.edges = count_edges(mesh.polygons);
     if (options.split) {

@@ -4,17 +4,20 @@
 //   vertex line); "o" and "g" lines only name them. tinyobjloader's shapes follow "o", "g" and
 //   "usemtl" instead, so the model takes the order of vertex and face lines from tinyobjloader's
 //   callback reading and the values and resolved indices from LoadObj;
-// - faces: a face with fewer than three corners, or naming a vertex its mesh does not have, is
-//   dropped (tinyobjloader drops only the first kind); in split mode a mesh holds only its own
-//   object's vertices, so a face naming another object's vertex is dropped there;
+// - faces: a face naming a vertex the file does not have is dropped; runs of corners naming
+//   one vertex collapse into their first corner (the face being a cycle), and a face then left
+//   with fewer than three corners or naming a vertex twice is dropped (tinyobjloader drops only
+//   faces written with fewer than three corners); in split mode a mesh holds its own object's
+//   vertices, then a copy of each vertex of another object its faces name, in order of first use;
 // - texture coordinates: an object has them when the first face of the object carries texture
-//   indices; a corner gets the coordinate it names when that coordinate belongs to its object,
-//   else (0, 0); the loop's flag word is 0 (the third number of a texture line is not kept);
+//   indices; a corner gets the coordinate it names anywhere in the file, else (0, 0); the loop's
+//   flag word is 0 (the third number of a texture line is not kept);
 // - statements before the first vertex line: texture lines and faces are held for the first
 //   object (tinyobjloader keeps such faces too, since their indices count from the file's start);
-// - indices: each by its own sign, a negative one counted back from the end of its object's own
-//   vertex or texture list (tinyobjloader: from the last line read, the same for objects whose
-//   lines come before their faces);
+// - indices: positive ones count from the file's start; a negative vertex index counts back from
+//   the end of its object's own vertices (tinyobjloader: from the last line read, the same for
+//   objects whose vertex lines come before their faces), a negative texture index back from the
+//   last "vt" line read, as tinyobjloader counts it;
 // - names: mesh i takes the text of the i-th line that begins with the letter o (merged: the
 //   first), "NO_NAME" without one; tinyobjloader needs "o" and a blank.
 #pragma once

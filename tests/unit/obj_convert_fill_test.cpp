@@ -145,7 +145,7 @@ TEST_F(ObjConvert, NegativeIndicesCountBackFromTheObjectsEnd) {
   auto meshes = import(
       "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 3 0 0\nv 4 0 0\nv 5 0 0\nv 6 0 0\nv 7 0 0\nf -1 -2 -3\n");
   EXPECT_EQ(polygons_of(*meshes[0].mesh), "7 6 5");
-  // Texture indices count back from the object's own coordinates, not from its vertices.
+  // Texture indices count back from the coordinates read before the face, not from vertices.
   const std::string uneven =
       "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0.1 0\nvt 0.2 0\nf -4/-1 -3/-2 -2/-1\n"
       "v 0 0 1\nv 1 0 1\nv 0 1 1\nvt 0.3 0\nvt 0.4 0\nvt 0.5 0\nf -3/-3 -2/-2 -1/-1\n";
@@ -176,6 +176,107 @@ TEST_F(ObjConvert, MixedIndexSignsResolveEachReferenceByItsOwnSign) {
   EXPECT_EQ(loop_uvs_of(*meshes[1].mesh), "0.3,0 0.4,0 0.5,0 0.3,0 0.4,0 0.5,0");
 }
 
+// Texture coordinates belong to the file, not to an object: "vt" lines do not begin objects, so
+// an object's coordinates may stand before its vertices (in the previous object's lines), and a
+// face may name a coordinate of an earlier object. Positive indices count from the file's first
+// "vt" line, negative ones back from the last read before the face.
+TEST_F(ObjConvert, TextureIndicesCountOverTheWholeFile) {
+  const std::string text =
+      "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.1 0\nvt 0.2 0\nvt 0.3 0\nf 1/1 2/2 3/3\n"
+      "o B\nvt 0.4 0\nvt 0.5 0\nvt 0.6 0\nv 0 0 1\nv 1 0 1\nv 0 1 1\n"
+      "f 4/4 5/5 6/6\nf 4/1 5/2 6/-1\nf 4/7 5/-9 6/-6\nvt 0.7 0\nf 4/-1 5/7 6/-7\n";
+  auto meshes = import(text);
+  ASSERT_EQ(meshes.size(), 1u);
+  EXPECT_EQ(loop_uvs_of(*meshes[0].mesh),
+            "0.1,0 0.2,0 0.3,0 0.4,0 0.5,0 0.6,0 0.1,0 0.2,0 0.6,0 0.7,0 0,0 0.1,0 0.7,0 0.7,0 0.1,0");
+  meshes = import(text, {.split = true});
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(loop_uvs_of(*meshes[0].mesh), "0.1,0 0.2,0 0.3,0");
+  EXPECT_EQ(loop_uvs_of(*meshes[1].mesh),
+            "0.4,0 0.5,0 0.6,0 0.1,0 0.2,0 0.6,0 0.7,0 0,0 0.1,0 0.7,0 0.7,0 0.1,0");
+}
+
+// The host takes a polygon that names a vertex twice as invalid geometry (an edge from a vertex
+// to itself): runs of corners naming one vertex collapse into their first corner, which keeps its
+// texture coordinate (a face is a cycle, so its last corners may repeat its first), and a face
+// that still names a vertex twice, or keeps fewer than three corners, is dropped and counted.
+TEST_F(ObjConvert, RepeatedCornersCollapseOrDropTheFace) {
+  // Faces of more than a few corners are checked another way: one of them too.
+  std::string long_repeat = "f";
+  std::string long_run = "f";
+  std::string long_polygon;
+  for (int k = 1; k <= 20; ++k) {
+    long_repeat += " " + std::to_string(k);
+    long_run += " " + std::to_string(k) + " " + std::to_string(k);
+    long_polygon += (k > 1 ? " " : "") + std::to_string(k - 1);
+  }
+  long_repeat += " 7 21";
+  struct Case {
+    std::string face;
+    const char* polygon;  // "" for a dropped face
+    const char* uvs;
+  };
+  const Case cases[] = {
+      {"f 1/1 1/2 2/3 3/4", "0 1 2", "0,0 0.2,0 0.3,0"},
+      {"f 1/1 2/2 2/3 3/4 3/1", "0 1 2", "0,0 0.1,0 0.3,0"},
+      {"f 1/2 2/3 3/4 1/1", "0 1 2", "0.1,0 0.2,0 0.3,0"},
+      {"f 1/1 1/2 2/3 3/4 1/1 1/2", "0 1 2", "0,0 0.2,0 0.3,0"},
+      {"f 1/1 2/2 4/3 3/4 4/1", "", ""},  // vertex 4 twice, not in a row
+      {"f 1/1 2/2 1/3 3/4", "", ""},
+      {"f 1/1 2/2 2/3", "", ""},
+      {"f 1/1 1/1 1/1", "", ""},
+      {long_repeat, "", ""},
+      {long_run, long_polygon.c_str(), ""},
+  };
+  std::string vertices;
+  for (int k = 0; k < 21; ++k) vertices += "v " + std::to_string(k) + " 0 0\n";
+  const std::string head = vertices + "vt 0 0\nvt 0.1 0\nvt 0.2 0\nvt 0.3 0\n";
+  for (const Case& c : cases) {
+    for (const bool split : {false, true}) {
+      platform.out.clear();
+      const auto meshes = import(head + c.face + "\nf 5/1 6/1 7/1\n", {.split = split});
+      ASSERT_EQ(meshes.size(), 1u) << c.face;
+      const std::string polygons = polygons_of(*meshes[0].mesh);
+      if (std::string(c.polygon).empty()) {
+        EXPECT_EQ(polygons, "4 5 6") << c.face;
+        EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos) << c.face;
+        continue;
+      }
+      EXPECT_EQ(polygons, std::string(c.polygon) + " | 4 5 6") << c.face;
+      if (meshes[0].counts.uv) {
+        EXPECT_EQ(loop_uvs_of(*meshes[0].mesh).substr(0, std::string(c.uvs).size()), c.uvs)
+            << c.face;
+      }
+      EXPECT_EQ(platform.out.find("丢弃坏面"), std::string::npos) << c.face;
+    }
+  }
+}
+
+// In split mode a face may name vertices of another vertex block (an earlier or a later object):
+// the object's mesh gets a copy of each such vertex after its own, once, in the order of first
+// use, at the position the axis change and scale gave it. Only a vertex the file does not have
+// drops a face.
+TEST_F(ObjConvert, SplitMeshesCopyTheVerticesOfOtherBlocks) {
+  const std::string text =
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.1 0\nf 1/1 2/1 3/1\nf 1 2 6\n"
+      "v 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 1\nf 6 2 1\nf 4 5 6\nf 4 5 99\nf -3 -2 -5\n";
+  auto meshes = import(text, {.split = true, .y_as_z = true});
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[0].counts.verts, 4);
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 | 0 1 3");
+  EXPECT_NEAR(meshes[0].mesh->mvert[3].co[1], -1.0F, 1e-6F);  // file vertex 6, (0, 1, 1) turned
+  EXPECT_NEAR(meshes[0].mesh->mvert[3].co[2], 1.0F, 1e-6F);
+  EXPECT_EQ(meshes[1].counts.verts, 5);
+  EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 3 | 2 4 3 | 0 1 2 | 0 1 4");
+  EXPECT_NEAR(meshes[1].mesh->mvert[3].co[0], 0.0F, 1e-6F);  // file vertex 1
+  EXPECT_NEAR(meshes[1].mesh->mvert[4].co[0], 1.0F, 1e-6F);  // file vertex 2
+  EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos);
+  // Merged, the same faces name the file's vertices as they are.
+  meshes = import(text);
+  EXPECT_EQ(meshes[0].counts.verts, 6);
+  EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 2 | 0 1 5 | 3 4 0 | 5 1 0 | 3 4 5 | 3 4 1");
+}
+
 // A face the host cannot hold is dropped whole, before anything is reported; one console line
 // says how many. What is reported and filled then agrees (the invariant check of run_chain).
 TEST_F(ObjConvert, BadFacesAreDroppedAndCounted) {
@@ -204,13 +305,6 @@ TEST_F(ObjConvert, BadFacesAreDroppedAndCounted) {
     }
     EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos) << c.why;
   }
-  // Split mode: an index into another object's vertices is beyond this object's mesh.
-  platform.out.clear();
-  const auto meshes = import(
-      "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 1\nf 4 5 6\n",
-      {.split = true});
-  EXPECT_EQ(polygons_of(*meshes[1].mesh), "0 1 2");
-  EXPECT_NE(platform.out.find("★★★ 丢弃坏面 1 个"), std::string::npos);
   // A clean file prints no such line.
   platform.out.clear();
   import(two_objects);

@@ -286,9 +286,12 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
       {"f 1/1 2/2 3/3", {0, 1, 2}, {0, 1, 2}},
       {"f 1/1/1 2/2/2 3/3/3", {0, 1, 2}, {0, 1, 2}},
       {"f 1//1 2//2 3//3", {0, 1, 2}, {-1, -1, -1}},
-      // A reference counted back keeps its sign: -n is stored -n - 1 (-1 stays "not given").
+      // A vertex reference counted back keeps its sign: -n is stored -n - 1 (-1 stays "not
+      // given"). A texture reference counted back is resolved against the "vt" lines read so
+      // far (three here): -1 names the third, -3 the first.
       {"f -3 -2 -1", {-4, -3, -2}, {-1, -1, -1}},
-      {"f -3/-1 2/-3 +3/+2", {-4, 1, 2}, {-2, -4, 1}},
+      {"f -3/-1 2/-3 +3/+2", {-4, 1, 2}, {2, 0, 1}},
+      {"f 1/-4 2/-9 3/-3", {0, 1, 2}, {-1, -1, 0}},
       {"f -0 -x 1", {-1, -1, 0}, {-1, -1, -1}},
       {"f 1/3 x/2 3/1", {0, not_a_number_index, 2}, {2, 1, 0}},
       {"f 1/1 2 3/", {0, 1, 2}, {0, -1, not_a_number_index}},
