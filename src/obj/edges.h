@@ -6,7 +6,8 @@
 // through a table indexed by edge, so the derivation touches one entry per vertex and one per
 // edge of scratch memory (no counting pass, no slot per corner), and its memory accesses follow
 // the file's vertex order, which keeps them in cache where a hash over vertex pairs would
-// scatter them.
+// scatter them. A list that grows long (a vertex at the centre of a large fan) moves into a
+// table hashed on the vertex pair, so the derivation stays linear in corners whatever the shape.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +18,27 @@
 
 namespace quill::obj {
 
+// Edges by their (lower, higher) vertex pair, for the lower vertices with many edges: open
+// addressing over two flat tables, kept at most half full.
+struct EdgePairTable {
+  Table<std::uint64_t> keys;    // lower vertex << 32 | higher vertex, or all ones for a free slot
+  Table<std::uint32_t> edges;
+  std::size_t count = 0;
+
+  // The edge of `key`, which becomes `edge` when the table does not hold it yet.
+  std::uint32_t find_or_add(std::uint64_t key, std::uint32_t edge);
+  void clear();
+
+ private:
+  std::size_t slot_of(std::uint64_t key) const;
+  void grow();
+};
+
 // Storage the derivation reuses between the objects of one conversion.
 struct EdgeScratch {
   Table<std::uint32_t> latest_at_vertex;   // per vertex: the last edge met with it as lower end
   Table<std::uint32_t> earlier_at_vertex;  // per edge: the edge met before it at that lower end
+  EdgePairTable pairs;                     // edges of the vertices whose lists grew long
 };
 
 // Derives the edges of faces [first, end) of `faces`, whose vertex indices all lie in

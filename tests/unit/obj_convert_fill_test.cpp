@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <map>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -490,7 +491,8 @@ struct DerivedEdges {
   std::vector<std::vector<int>> corner_edges;
 };
 
-DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::size_t vertex_count) {
+DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::size_t vertex_count,
+                    EdgeScratch* reused = nullptr) {
   FaceLists<std::int32_t> lists;
   lists.starts = std::make_shared<FaceStarts>();
   lists.starts->push_back(0);
@@ -500,8 +502,9 @@ DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::si
   }
   std::vector<std::int32_t> corner_edges(lists.values.size() + 1, -1);
   Table<Edge> edges;
-  EdgeScratch scratch;
-  derive_edges(lists, 0, faces.size(), vertex_count, corner_edges.data(), edges, scratch);
+  EdgeScratch own;
+  derive_edges(lists, 0, faces.size(), vertex_count, corner_edges.data(), edges,
+               reused != nullptr ? *reused : own);
   DerivedEdges result;
   for (const Edge& e : edges.span()) result.edges.emplace_back(e.v1, e.v2);
   for (std::size_t f = 0; f < faces.size(); ++f) {
@@ -548,6 +551,54 @@ TEST(ObjEdges, SharedEdgesOfAGridAreListedOnce) {
       const int a = faces[f][c];
       const int b = faces[f][(c + 1) % 4];
       EXPECT_TRUE((e.first == a && e.second == b) || (e.first == b && e.second == a));
+    }
+  }
+}
+
+// The edges a plain map over vertex pairs finds: the numbering and directions the derivation
+// must give whatever its lookup.
+DerivedEdges derive_by_map(const std::vector<std::vector<std::int32_t>>& faces) {
+  DerivedEdges out;
+  std::map<std::pair<int, int>, int> known;
+  for (const auto& face : faces) {
+    std::vector<int> corners;
+    for (std::size_t c = 0; c < face.size(); ++c) {
+      const int a = face[c];
+      const int b = face[(c + 1) % face.size()];
+      const auto [it, added] =
+          known.emplace(std::minmax(a, b), static_cast<int>(out.edges.size()));
+      if (added) out.edges.emplace_back(a, b);
+      corners.push_back(it->second);
+    }
+    out.corner_edges.push_back(corners);
+  }
+  return out;
+}
+
+// Shapes that put many edges on one lower vertex (a fan around its lowest vertex, a polygon that
+// keeps returning to it, several such hubs, one object after another reusing the scratch) give
+// the same numbering as a map over pairs; their lookups take a table of their own once a
+// vertex's list grows long.
+TEST(ObjEdges, ManyEdgesAtOneVertexKeepTheirNumbering) {
+  std::vector<std::vector<std::int32_t>> fan;
+  for (int k = 1; k < 2000; ++k) fan.push_back({0, k, k + 1});
+  fan.push_back({2000, 1, 0});
+  std::vector<std::int32_t> returning;
+  for (int k = 1; k < 1000; ++k) {
+    returning.push_back(0);
+    returning.push_back(k);
+  }
+  std::vector<std::vector<std::int32_t>> hubs;
+  for (int hub = 0; hub < 5; ++hub) {
+    for (int k = 0; k < 300; ++k) hubs.push_back({hub, 5 + (k * 7 + hub) % 600, 5 + (k * 7 + hub + 1) % 600});
+  }
+  for (const auto& faces : {fan, std::vector<std::vector<std::int32_t>>{returning}, hubs}) {
+    EdgeScratch scratch;
+    for (int round = 0; round < 2; ++round) {  // the scratch of an earlier object is reused
+      const auto derived = derive(faces, 2001, &scratch);
+      const auto expected = derive_by_map(faces);
+      EXPECT_EQ(derived.edges, expected.edges);
+      EXPECT_EQ(derived.corner_edges, expected.corner_edges);
     }
   }
 }
