@@ -248,8 +248,10 @@ int resolve_and_drop(bool split, std::size_t objects) {
   return dropped;
 }
 
+constexpr std::string_view no_name = "NO_NAME";  // the name of an object without an "o" line
+
 // A name into a 64-byte slot: at most 63 bytes of text (cut between characters), then zeros.
-void write_name(char* slot, const std::string& name) {
+void write_name(char* slot, std::string_view name) {
   const std::size_t length = cut_length(name.data(), name.size(), name_slot_bytes - 1);
   std::memcpy(slot, name.data(), length);
   std::memset(slot + length, 0, name_slot_bytes - length);
@@ -285,11 +287,12 @@ void convert_merged(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_
                  VVcornerEdgeG.values.data(), VVedgeG, scratch);
   }
   VVcoG.release();
+  if (reported_meshes == 0) return;  // the scan reported no mesh: the caller sized for none
   put(r_edges, 0, VVedgeG.size());
   put(r_loops, 0, polyVertsG.values.size());
   put(r_verts, 0, VcoG.size());
   put(r_polys, 0, polyVertsG.face_count());
-  if (QsObjNameG.empty()) QsObjNameG.emplace_back("NO_NAME");
+  if (QsObjNameG.empty()) QsObjNameG.push_back(no_name);
   if (r_names != nullptr) write_name(r_names, QsObjNameG[0]);
   put(r_uv_flags, 0, any_texture ? 1 : 0);
 }
@@ -307,8 +310,21 @@ void convert_split(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_e
     VVVcornerEdgeG.starts = VVVfaceVG.starts;
     VVVcornerEdgeG.values.size_for_writing(VVVfaceVG.values.size());
   }
-  if (QsObjNameG.empty()) QsObjNameG.assign(objects, "NO_NAME");
   EdgeScratch scratch;
+  // The caller sized its arrays for the meshes the scan reported: no more entries are written,
+  // and entries for reported meshes that have nothing to convert (a second conversion) get
+  // zero counts.
+  const std::size_t entries = reported_meshes;
+  for (std::size_t i = objects; i < entries; ++i) {
+    put(r_edges, i, 0);
+    put(r_loops, i, 0);
+    put(r_verts, i, 0);
+    put(r_polys, i, 0);
+    if (r_names != nullptr) {
+      write_name(r_names + i * name_slot_bytes, i < QsObjNameG.size() ? QsObjNameG[i] : no_name);
+    }
+    put(r_uv_flags, i, 0);
+  }
   for (std::size_t i = 0; i < objects; ++i) {
     const std::size_t first = object_spans.faces[i];
     const std::size_t end = object_spans.faces[i + 1];
@@ -316,14 +332,14 @@ void convert_split(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_e
     derive_edges(VVVfaceVG, first, end, vertex_count, VVVcornerEdgeG.values.data(), VVVedgeG,
                  scratch);
     object_spans.edges[i + 1] = static_cast<std::uint32_t>(VVVedgeG.size());
+    if (i >= entries) continue;
     const FaceStarts& starts = *VVVfaceVG.starts;
     put(r_edges, i, object_spans.edges[i + 1] - object_spans.edges[i]);
     put(r_loops, i, starts[end] - starts[first]);
     put(r_verts, i, vertex_count);
     put(r_polys, i, end - first);
     if (r_names != nullptr) {
-      write_name(r_names + i * name_slot_bytes,
-                 i < QsObjNameG.size() ? QsObjNameG[i] : std::string("NO_NAME"));
+      write_name(r_names + i * name_slot_bytes, i < QsObjNameG.size() ? QsObjNameG[i] : no_name);
     }
     put(r_uv_flags, i, VB物序b有uvG.get(static_cast<int>(i)) ? 1 : 0);
   }

@@ -16,6 +16,7 @@ bool bGroupIsObjG = false;
 bool bVblockG = true;
 bool bWideVG = false;
 bool b是负索引G = false;
+std::size_t reported_meshes = 0;
 
 std::vector<std::int32_t> Q物序i点数G;
 std::vector<std::int32_t> QvtNumG;
@@ -24,7 +25,7 @@ CornerCounts QQcornerNumG;
 卍Bool VB物序b有uvG("VB物序b有uvG");
 卍Bool VB物序b有法线G("VB物序b有法线G");
 
-std::vector<std::string> QsObjNameG;
+NameList QsObjNameG;
 std::vector<std::string> V物序str组G;
 
 ObjectSpans object_spans;
@@ -142,6 +143,8 @@ void reset_import_state() {
   VVVedgeG.release();
   VVVcornerEdgeG.release();
   split_object_written.clear();
+  split_objects_unwritten = 0;
+  reported_meshes = 0;
   VcoG.release();
   polyVertsG.release();
   VVcornerEdgeG.release();

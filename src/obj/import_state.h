@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/flat_table.h"
@@ -104,6 +105,32 @@ struct CornerCounts {
   }
 };
 
+// Texts kept one after the other in one buffer, found by where each ends: a name costs its own
+// bytes and one end, so a file of millions of short "o" lines costs about its own size (a string
+// object each cost several times that).
+class NameList {
+ public:
+  void push_back(std::string_view text) {
+    text_.append(text);
+    ends_.push_back(text_.size());
+  }
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+  // Empties the list and gives its storage back.
+  void clear() {
+    std::string().swap(text_);
+    std::vector<std::size_t>().swap(ends_);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
 // ---- Counters and flags ----------------------------------------------------------------------
 extern int ξ物G;           // index of the current object; -1 before the first
 extern int ξ点G;           // vertices read so far in the current object
@@ -116,6 +143,9 @@ extern bool bGroupIsObjG;  // a "g" line came before any "o" line: group names n
 extern bool bVblockG;      // the file keeps an object's "v" lines together
 extern bool bWideVG;       // the first "v" line holds more than 5 blanks
 extern bool b是负索引G;    // faces use negative (relative) indices
+// Meshes the scan reported to the add-on, which sizes the conversion's output arrays for them:
+// the conversion writes no more entries than this.
+extern std::size_t reported_meshes;
 
 // ---- Per-object counts (scan) ------------------------------------------------------------------
 extern std::vector<std::int32_t> Q物序i点数G;  // "v" lines per object
@@ -126,7 +156,7 @@ extern 卍Bool VB物序b有uvG;                    // the object's faces carry t
 extern 卍Bool VB物序b有法线G;                  // the object's faces carry normal indices
 
 // ---- Names ------------------------------------------------------------------------------------
-extern std::vector<std::string> QsObjNameG;   // text of every "o" line, in file order
+extern NameList QsObjNameG;                   // text of every "o" line, in file order
 extern std::vector<std::string> V物序str组G;  // group name per object (console dump only)
 
 // ---- Per-object geometry (read; converted in place) -------------------------------------------

@@ -1,58 +1,177 @@
-// The block reader's refill and the byte-order mark.
+// The block reader's refill, what makes a line (line ends, continued lines), the lines it passes
+// over, and the byte-order marks.
 #include "obj/line_reader.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "obj/statements.h"
 
 namespace quill::obj {
+namespace {
+
+constexpr std::size_t page = 4096;
+
+bool is_continuation_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
 
 LineReader::LineReader(std::FILE* file, std::size_t block_bytes)
     : file_(file), block_bytes_(block_bytes > 0 ? block_bytes : 1) {}
+
+LineReader::~LineReader() { std::free(storage_); }
+
+// Room for `needed` bytes from the page-aligned front on, the unfinished line moved to `front`.
+// The storage grows in place where the system can (a large block is remapped, not copied), and
+// is not cleared: only bytes read are ever touched, so a long line costs what it holds.
+void LineReader::grow(std::size_t needed, std::size_t front) {
+  const std::size_t grown = std::max(needed, capacity_ * 2);
+  const std::size_t offset = buffer_ != nullptr ? static_cast<std::size_t>(buffer_ - storage_) : 0;
+  void* storage = std::realloc(storage_, grown + page + readable_after_end + 1);
+  if (storage == nullptr) throw std::bad_alloc();
+  storage_ = static_cast<char*>(storage);
+  const auto address = reinterpret_cast<std::uintptr_t>(storage_);
+  char* aligned = storage_ + (page - address % page) % page;
+  std::memmove(aligned + front, storage_ + offset + head_, tail_ - head_);
+  buffer_ = aligned;
+  capacity_ = grown;
+}
 
 void LineReader::refill() {
   // Carry the unfinished line to the front, placed so that the block read behind it starts on a
   // page boundary: the system's copy into a destination a few bytes past a page boundary was
   // measured several times slower than into an aligned one.
-  constexpr std::size_t page = 4096;
+  auto needed_for = [&](std::size_t carried) {
+    return (page - carried % page) % page + carried + block_bytes_ + 1;
+  };
+  if (!passing_over_ && tail_ - head_ >= pass_over_after && line_is_passed_over()) pass_over();
   const std::size_t carried = tail_ - head_;
   const std::size_t front = (page - carried % page) % page;
-  const std::size_t needed = front + carried + block_bytes_ + 1;
-  if (needed > capacity_) {
-    const std::size_t grown = std::max(needed, capacity_ * 2);
-    std::unique_ptr<char[]> storage(new char[grown + page + readable_after_end]());
-    const auto address = reinterpret_cast<std::uintptr_t>(storage.get());
-    char* aligned = storage.get() + (page - address % page) % page;
-    if (carried > 0) std::memcpy(aligned + front, buffer_ + head_, carried);
-    storage_ = std::move(storage);
-    buffer_ = aligned;
-    capacity_ = grown;
+  if (needed_for(carried) > capacity_) {
+    grow(needed_for(carried), front);
   } else if (carried > 0 && head_ != front) {
     std::memmove(buffer_ + front, buffer_ + head_, carried);
   }
+  prepared_ = std::max(prepared_, head_) - head_ + front;
   head_ = front;
   tail_ = front + carried;
-  scanned_ = tail_;  // the carried bytes hold no line feed
+  scanned_ = prepared_;  // the carried bytes before it hold no line feed
   const std::size_t got = std::fread(buffer_ + tail_, 1, block_bytes_, file_);
   tail_ += got;
+  std::memset(buffer_ + tail_, 0, readable_after_end + 1);  // ends every search past the data
   if (got == 0) {
     at_end_ = true;
     failed_ = std::ferror(file_) != 0;
   }
 }
 
+// The unfinished line is one the passes skip: a statement they do not read, decided from its
+// first bytes (a keyword and the character after it), or a run of NULs.
+bool LineReader::line_is_passed_over() const {
+  const char* line = buffer_ + head_;
+  const char* keyword = skip_blanks(line);  // the zero after the data stops it
+  if (static_cast<std::size_t>(keyword - buffer_) + 3 > tail_) return false;  // not known yet
+  return classify(line).kind == Statement::other;
+}
+
+// Drops the unfinished line's bytes so far; the rest of it is dropped as it comes.
+void LineReader::pass_over() {
+  passing_over_ = true;
+  first_line_ = false;
+  head_ = std::min(std::max(prepared_, head_), tail_);
+  scanned_ = head_;
+}
+
+void LineReader::check_start() {
+  started_ = true;
+  while (tail_ - head_ < 2 && !at_end_) refill();
+  if (tail_ - head_ < 2) return;
+  const auto first = static_cast<unsigned char>(buffer_[head_]);
+  const auto second = static_cast<unsigned char>(buffer_[head_ + 1]);
+  if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
+    utf16_ = true;
+    at_end_ = true;
+    head_ = tail_;
+  }
+}
+
+// Makes the bytes read since the last call final, as far as they can be: the file's line ends
+// are decided by its first line end; in a file of carriage-return line ends every carriage
+// return becomes a line feed; continued lines are joined. A carriage return that may be the
+// first half of a line end, or a backslash whose line end has not been read, waits for the
+// next block.
+void LineReader::prepare() {
+  std::size_t ready = tail_;
+  if (line_ends_ == LineEnds::unknown) {
+    for (std::size_t i = prepared_; i < tail_; ++i) {
+      if (buffer_[i] == '\n') {
+        line_ends_ = LineEnds::line_feed;
+        break;
+      }
+      if (buffer_[i] != '\r') continue;
+      if (i + 1 == tail_ && !at_end_) {
+        ready = i;  // a line feed may follow in the next block
+        break;
+      }
+      line_ends_ = i + 1 < tail_ && buffer_[i + 1] == '\n' ? LineEnds::line_feed
+                                                           : LineEnds::carriage_return;
+      break;
+    }
+    if (line_ends_ == LineEnds::unknown && at_end_) line_ends_ = LineEnds::line_feed;
+  }
+  if (line_ends_ == LineEnds::carriage_return) {
+    std::replace(buffer_ + prepared_, buffer_ + ready, '\r', '\n');
+  }
+  prepared_ = fold_continuations(ready);
+}
+
+// Joins each line that ends in a backslash to the next, up to `ready`: the backslash and the
+// line end become blanks. A memchr over the new bytes, so lines without a backslash cost
+// nothing more. Returns where the bytes stop being final: `ready`, or a backslash whose line
+// end is still to be read.
+std::size_t LineReader::fold_continuations(std::size_t ready) {
+  char* p = buffer_ + prepared_;
+  char* const end = buffer_ + ready;
+  while (p < end) {
+    auto* backslash = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+    if (backslash == nullptr) break;
+    char* q = backslash + 1;
+    while (q < end && is_continuation_blank(*q)) ++q;
+    if (q == end && (ready < tail_ || !at_end_)) return static_cast<std::size_t>(backslash - buffer_);
+    if (q < end && *q == '\n') std::fill(backslash, q + 1, ' ');
+    p = q;
+  }
+  return ready;
+}
+
 bool LineReader::next_lines(const char*& begin, const char*& end) {
+  if (!started_) check_start();
   for (;;) {
-    if (scanned_ < tail_) {
-      // Only the bytes read since the last look can hold a new line feed.
-      std::size_t last = tail_;
-      for (std::size_t i = tail_; i > scanned_; --i) {
+    prepare();
+    if (passing_over_) {
+      const char* feed = static_cast<const char*>(
+          std::memchr(buffer_ + head_, '\n', prepared_ > head_ ? prepared_ - head_ : 0));
+      if (feed != nullptr) {
+        passing_over_ = false;
+        head_ = static_cast<std::size_t>(feed - buffer_) + 1;
+      } else {
+        head_ = std::max(head_, prepared_);
+      }
+      scanned_ = head_;
+    }
+    if (!passing_over_ && scanned_ < prepared_) {
+      // Only the bytes prepared since the last look can hold a new line feed.
+      std::size_t last = 0;
+      for (std::size_t i = prepared_; i > scanned_; --i) {
         if (buffer_[i - 1] == '\n') {
           last = i;
           break;
         }
       }
-      scanned_ = tail_;
-      if (last != tail_ || buffer_[tail_ - 1] == '\n') {
+      scanned_ = prepared_;
+      if (last != 0) {
         begin = buffer_ + head_;
         end = buffer_ + last;
         head_ = last;
@@ -61,7 +180,7 @@ bool LineReader::next_lines(const char*& begin, const char*& end) {
       }
     }
     if (at_end_) {
-      if (head_ == tail_) return false;
+      if (head_ == tail_ || passing_over_) return false;
       buffer_[tail_] = '\n';
       begin = buffer_ + head_;
       end = buffer_ + tail_ + 1;

@@ -1,7 +1,15 @@
 // Whole lines of a file, read in large blocks: the import never holds the file in memory, and
 // never makes one runtime call per character. A line that straddles two blocks is carried over
 // to the front of the buffer before the next block is read behind it; a line longer than the
-// buffer grows the buffer, so a line of any length arrives whole.
+// buffer grows the buffer, so a line of any length arrives whole, except a line the import does
+// not keep (a comment, a statement it does not read, a run of NULs), which is passed over
+// without being held once it outgrows the buffer.
+//
+// Both passes over a file read it through here, so what makes a line is decided once for both:
+// a backslash that ends a line (blanks, tabs and carriage returns after it aside) joins the next
+// line to it, the backslash and the line end becoming blanks; a file whose first line ends in a
+// carriage return alone (old Mac files) has its carriage returns taken as line feeds; a file that
+// begins with a UTF-16 byte-order mark gives no line at all.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +19,12 @@
 #include <memory>
 
 namespace quill::obj {
+
+// A file of the runtime's streams, closed by its owner's destructor on every path.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 
 class LineReader {
  public:
@@ -22,8 +36,16 @@ class LineReader {
   // zero), so that a lexer may load a whole vector register at any position of a line.
   static constexpr std::size_t readable_after_end = 64;
 
+  // An unfinished line the import does not keep is passed over once it holds this many bytes,
+  // so the buffer stays about two blocks long whatever such a line's length (a file of NULs, a
+  // huge comment); shorter ones arrive like any line.
+  static constexpr std::size_t pass_over_after = default_block_bytes;
+
   // Reads `file` (open, positioned at its start, not owned) `block_bytes` at a time.
   explicit LineReader(std::FILE* file, std::size_t block_bytes = default_block_bytes);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
 
   // The next run of whole lines as [begin, end): everything buffered up to the last line feed,
   // the last line of the file given a line feed if it had none; *(end - 1) is '\n' and bytes
@@ -34,22 +56,39 @@ class LineReader {
 
   // The stream reported a read error (the lines so far were whole).
   bool failed() const { return failed_; }
+  // The file begins with a UTF-16 byte-order mark (FF FE or FE FF): it gave no line.
+  bool utf16() const { return utf16_; }
+  // Bytes of buffer the reader holds (a line it passes over does not grow it).
+  std::size_t buffer_bytes() const { return capacity_; }
 
  private:
+  enum class LineEnds : std::uint8_t { unknown, line_feed, carriage_return };
+
   void refill();
+  void grow(std::size_t needed, std::size_t front);
+  void check_start();
+  void prepare();
+  std::size_t fold_continuations(std::size_t ready);
+  bool line_is_passed_over() const;
+  void pass_over();
   void strip_byte_order_mark(const char*& begin, const char* end);
 
   std::FILE* file_;
   std::size_t block_bytes_;
-  std::unique_ptr<char[]> storage_;  // buffer_ lies inside, page-aligned
+  char* storage_ = nullptr;   // from the heap; buffer_ lies inside, page-aligned
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;  // bytes from buffer_ on, one kept free for the closing '\n'
   std::size_t head_ = 0;      // first byte not yet handed out
   std::size_t tail_ = 0;      // one past the last byte read
+  std::size_t prepared_ = 0;  // bytes before this have their line ends and continuations final
   std::size_t scanned_ = 0;   // bytes before this were looked at for line feeds
+  LineEnds line_ends_ = LineEnds::unknown;
+  bool passing_over_ = false;  // dropping a line the import does not keep, up to its line feed
   bool at_end_ = false;
   bool failed_ = false;
   bool first_line_ = true;
+  bool started_ = false;
+  bool utf16_ = false;
 };
 
 }  // namespace quill::obj

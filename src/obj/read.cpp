@@ -319,7 +319,7 @@ int read_file(const char* path, std::size_t block_bytes) {
   const char* name = utf8_to_ansi(export_name);
   console_print("『『『 %s ,ξ物G=%d,ξ点G=%d,ξ面G=%d\n", name != nullptr ? name : "", ξ物G, ξ点G,
                 ξ面G);
-  std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  const OpenFile file(path != nullptr ? std::fopen(path, "rb") : nullptr);
   if (file == nullptr) return 0;
   // The objects the scan found, as far as its counts still describe them (a conversion clears
   // them, so reading again after one finds nothing to read).
@@ -338,15 +338,26 @@ int read_file(const char* path, std::size_t block_bytes) {
   const char* parser = utf8_to_ansi(parser_name);
   console_print("『『『 %s  , ξ物G=%d ,b第1次遇vG=%d\n", parser != nullptr ? parser : "", ξ物G,
                 b第1次遇vG);
+  bool failed = false;
   {
     Parser pass(objects);
-    LineReader lines(file, block_bytes);
+    LineReader lines(file.get(), block_bytes);
     pass.run(lines);
     pass.finish_banners();
     pass.fill_unread();
+    failed = lines.failed() || lines.utf16();
   }
   banner_exit(parser_name);
-  std::fclose(file);
+  if (failed) {
+    // Values of part of the file would make meshes of part of it: nothing is converted.
+    console_print("★★★ 读取文件出错, 不能导入\n");
+    size_tables(0);
+    Q物序i点数G.clear();
+    QvtNumG.clear();
+    QfaceNumG.clear();
+    QQcornerNumG.clear();
+    return 0;
+  }
   bool restart = false;
   int line = report_line::read_done;
   return timing_report(" ", restart, line, export_name, __FILE__);

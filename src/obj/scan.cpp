@@ -11,6 +11,7 @@
 
 #include "diag/diag.h"
 #include "diag/dump.h"
+#include "obj/file_totals.h"
 #include "obj/import.h"
 #include "obj/line_reader.h"
 #include "obj/read_blocks.h"
@@ -145,6 +146,7 @@ class Scan {
  public:
   void run(LineReader& lines);
   ObjectNotes notes;
+  FileTotals totals;
 
  private:
   void begin_object();
@@ -217,10 +219,12 @@ const char* Scan::face(const char* rest) {
       notes.normal[object] = marks.normal;
     }
   }
-  // The host holds at most INT32_MAX loops; faces past that total are not counted (the reading
-  // pass then finds no slot for them and passes over them).
+  // The host holds at most INT32_MAX loops: the totals count on, and a file beyond them is
+  // refused at the end of the scan; the 32-bit tables stop growing there.
   const char* line_feed = nullptr;
   const std::uint32_t corners = count_corners(rest, line_feed);
+  ++totals.faces;
+  totals.corners += corners;
   const std::uint32_t total = (*starts_)[starts_->size() - 1];
   if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) {
     return line_feed;
@@ -255,6 +259,7 @@ void Scan::run(LineReader& lines) {
             bNewObjAtVG = false;
             if (!b第1次遇vG) begin_object();
           }
+          ++totals.vertices;
           if (iVertTotalG < INT32_MAX) {
             ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
             ++iVertTotalG;
@@ -262,8 +267,9 @@ void Scan::run(LineReader& lines) {
           line_feed = line_feed_from(line.rest);
           break;
         case Statement::texture:
+          ++totals.textures;
           if (ξ物G < 0) {
-            ++held_.textures;
+            if (held_.textures < INT32_MAX) ++held_.textures;
           } else {
             std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
             if (count < INT32_MAX) ++count;
@@ -273,7 +279,9 @@ void Scan::run(LineReader& lines) {
         case Statement::object_name:
           line_feed = line_feed_from(line.rest);
           if (!g_came_first_) o_came_first_ = true;
-          QsObjNameG.push_back(name_text(line.rest, line_feed));
+          QsObjNameG.push_back(std::string_view(
+              line.rest, cut_length(line.rest, static_cast<std::size_t>(line_feed - line.rest),
+                                    name_limit)));
           break;
         case Statement::group_name:
           line_feed = line_feed_from(line.rest);
@@ -325,6 +333,7 @@ void reset_tables() {
   VVVcornerEdgeG.release();
   split_object_written.clear();
   split_objects_unwritten = 0;
+  reported_meshes = 0;
   bWideVG = false;
   b第1次遇vG = false;
   bGroupIsObjG = false;
@@ -341,16 +350,36 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
   int line = report_line::scan_start;
   timing_report("开始", restart, line, export_name, __FILE__);
   file检测后缀(path, {".obj", ".OBJ"});
-  std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  const OpenFile file(path != nullptr ? std::fopen(path, "rb") : nullptr);
   if (file == nullptr) return 0;
   reset_tables();
   Scan scan;
+  bool utf16 = false;
+  bool failed = false;
   {
-    LineReader lines(file, block_bytes);
+    LineReader lines(file.get(), block_bytes);
     scan.run(lines);
+    utf16 = lines.utf16();
+    failed = lines.failed();
+  }
+  // A file the scan cannot count whole gives no meshes, and says why: counts of part of it would
+  // make meshes of part of it, and counts beyond the host's would overflow its tables.
+  const char* beyond = total_beyond_host(scan.totals);
+  if (utf16 || failed || beyond != nullptr) {
+    if (utf16) {
+      console_print("★★★ 文件是 UTF-16 编码, 不能导入 (请另存为 UTF-8)\n");
+    } else if (failed) {
+      console_print("★★★ 读取文件出错, 不能导入\n");
+    } else {
+      console_print("★★★ 文件的 %s 总数超过宿主的 32 位计数 (2147483647), 不能导入\n", beyond);
+    }
+    reset_tables();
+    banner_exit(export_name);
+    return 0;
   }
   const int objects = ξ物G + 1;
   if (r_objects != nullptr) *r_objects = split ? objects : 1;
+  reported_meshes = split ? static_cast<std::size_t>(objects) : 1;
   VB物序b有uvG.resize(objects);
   VB物序b有法线G.resize(objects);
   for (int i = 0; i < objects; ++i) {
@@ -361,7 +390,6 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
   dump_deque("Q物序i点数G", std::span<const int>(Q物序i点数G), -1, -1, false,
              report_line::scan_dumps, __FILE__);
   dump_vector("V物序str组G", V物序str组G, -1, -1, false, report_line::scan_dumps, __FILE__);
-  std::fclose(file);
   banner_exit(export_name);
   return 1;
 }

@@ -1,8 +1,9 @@
 // Replays the fuzzer's regression inputs (tests/fuzz/regressions: minimised files that once broke
 // the import, and seeds of the same kinds) through the whole chain in both modes: every one must
-// import into meshes that hold their invariants, under the sanitizers in their build. Then every
-// prefix of those inputs and of the golden inputs, each in a file of exactly its length: a file
-// cut anywhere (inside a number, a name, a face, a line end) must import just as soundly.
+// import into meshes that hold their invariants, under the sanitizers in their build, or be
+// refused with a console line that says why. Then every prefix of those inputs and of the golden
+// inputs, each in a file of exactly its length: a file cut anywhere (inside a number, a name, a
+// face, a line end) must import just as soundly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ TEST(FuzzRegressions, EveryInputImportsIntoSoundMeshes) {
                                          ImportOptions{true, true, 0.5f}}) {
       HostBuilder host;
       const ImportResult result = import_file(path, options, host);
-      EXPECT_TRUE(result.opened) << path;
+      EXPECT_TRUE(result.opened || result.refused) << path;
       EXPECT_EQ(describe_violations(result.violations), "")
           << fs::path(path).filename() << " (" << describe(options) << ")";
     }
@@ -69,7 +70,7 @@ TEST(FuzzRegressions, EveryPrefixOfEveryInputImportsIntoSoundMeshes) {
       HostBuilder host;
       const ImportResult result =
           import_file(write_temporary_file("prefix.obj", bytes.substr(0, length)), options, host);
-      ASSERT_TRUE(result.opened) << path << " cut at " << length;
+      ASSERT_TRUE(result.opened || result.refused) << path << " cut at " << length;
       ASSERT_EQ(describe_violations(result.violations), "")
           << fs::path(path).filename() << " cut at " << length << " (" << describe(options) << ")";
     }

@@ -78,6 +78,14 @@ ImportResult import_file(const std::string& path, const ImportOptions& options, 
   result.objects = run.objects;
   result.violations = run_violations(run);
   result.meshes = std::move(run.meshes);
+  if (!run.opened) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+      std::fclose(file);
+      result.refused = result.console.find("不能导入") != std::string::npos;
+      if (!result.refused) result.violations.push_back("the chain failed without saying why");
+    }
+  }
   return result;
 }
 

@@ -14,6 +14,9 @@ namespace quill::testing {
 
 struct ImportResult {
   bool opened = false;  // the scan and the read both opened the file
+  // The file opens but the chain refused it (a UTF-16 file, a read error, counts beyond the
+  // host's): the scan or the read gave 0, with a console line saying why.
+  bool refused = false;
   int objects = 0;      // what the scan reported
   std::vector<DrivenMesh> meshes;
   std::string console;  // everything the library wrote to standard output during the chain

@@ -157,6 +157,25 @@ bool close_enough(float actual, float expected, float scale) {
   return std::fabs(actual - expected) <= 1e-5f * std::max(1.0f, scale);
 }
 
+// The file's text with its lines made as the system makes them, where tinyobjloader makes them
+// otherwise: a line ending in a backslash (blanks, tabs and carriage returns after it aside) is
+// joined to the next, the backslash and the line end becoming blanks. Empty when nothing changes.
+std::string joined_lines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool changed = false;
+  for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) ++end;
+    if (end < text.size() && text[end] == '\n') {
+      std::fill(text.begin() + static_cast<std::ptrdiff_t>(at),
+                text.begin() + static_cast<std::ptrdiff_t>(end) + 1, ' ');
+      changed = true;
+    }
+  }
+  return changed ? text : std::string();
+}
+
 }  // namespace
 
 void turn_y_to_z(float& x, float& y, float& z) {
@@ -174,8 +193,15 @@ void turn_y_to_z(float& x, float& y, float& z) {
   z = turned_z;
 }
 
-ExpectedImport expected_import(const std::string& path, const ImportOptions& options) {
+ExpectedImport expected_import(const std::string& given_path, const ImportOptions& options) {
   ExpectedImport expected;
+  std::string path = given_path;
+  const std::string joined = joined_lines(given_path);
+  if (!joined.empty()) {
+    path = write_temporary_file("joined_" + given_path.substr(given_path.find_last_of('/') + 1),
+                                joined);
+    expected.message = "continued lines joined before tinyobjloader reads the file";
+  }
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;
   std::vector<tinyobj::material_t> materials;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,15 +27,31 @@ const ImportOptions split_turned_scaled{true, true, 2.5f};
 const ImportOptions split_plain{true, false, 1.0f};
 const ImportOptions merged_turned{false, true, 1.0f};
 
+// Files the system refuses with a console line where tinyobjloader reads something: a UTF-16
+// file (tinyobjloader takes its bytes as 8-bit text).
+bool refused_by_design(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char mark[2] = {0, 0};
+  in.read(reinterpret_cast<char*>(mark), 2);
+  return (mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF);
+}
+
 // Imports `path` with `options`, checks the invariants, and compares with the reference when
 // tinyobjloader reads the file. Returns the expectation (its `read` says whether it was compared).
 ExpectedImport import_and_compare(const std::string& path, const ImportOptions& options,
                                   bool compare_positions = true) {
   HostBuilder host;
   const ImportResult result = import_file(path, options, host);
+  ExpectedImport expected = expected_import(path, options);
+  if (refused_by_design(path)) {
+    EXPECT_TRUE(result.refused) << path;
+    EXPECT_TRUE(result.meshes.empty()) << path;
+    expected.read = false;
+    expected.message = "the system refuses the file by design";
+    return expected;
+  }
   EXPECT_TRUE(result.opened) << path;
   EXPECT_EQ(describe_violations(result.violations), "") << path << " (" << describe(options) << ")";
-  ExpectedImport expected = expected_import(path, options);
   expected.compare_positions = compare_positions;
   if (expected.read) {
     if (options.split) {

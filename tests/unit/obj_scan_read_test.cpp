@@ -24,6 +24,12 @@ std::vector<int> corner_counts(std::size_t object) {
   return counts;
 }
 
+std::vector<std::string> names_of(const NameList& names) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < names.size(); ++i) out.emplace_back(names[i]);
+  return out;
+}
+
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -61,7 +67,7 @@ TEST_F(ObjScan, ObjectsBeginAtTheFirstVertexAfterAFace) {
   EXPECT_FALSE(VB物序b有法线G.get(0));
   EXPECT_FALSE(VB物序b有uvG.get(1));
   EXPECT_TRUE(VB物序b有法线G.get(1));
-  EXPECT_EQ(QsObjNameG, (std::vector<std::string>{" A", " B"}));
+  EXPECT_EQ(names_of(QsObjNameG), (std::vector<std::string>{" A", " B"}));
   // The first face of each object prints its watch line, later faces do not.
   EXPECT_EQ(occurrences(platform.out, "\"0\"◆ 〔c =4〕 〔b是负索引G =0〕"), 1u);
   EXPECT_EQ(occurrences(platform.out, "\"0\"◆"), 2u);
@@ -127,7 +133,7 @@ TEST_F(ObjScan, LineEndsAreFoundAtEveryBlockSize) {
     EXPECT_EQ(Q物序i点数G, (std::vector<std::int32_t>{3}));
     EXPECT_EQ(QvtNumG, (std::vector<std::int32_t>{1}));
     EXPECT_EQ(corner_counts(0), (std::vector<int>{3, 0, 0, 14, 3, 3, 3, 3000, 3}));
-    EXPECT_EQ(QsObjNameG, (std::vector<std::string>{" thing\r"}));
+    EXPECT_EQ(names_of(QsObjNameG), (std::vector<std::string>{" thing\r"}));
     EXPECT_EQ(V物序str组G, (std::vector<std::string>{" grp"}));
     EXPECT_FALSE(bWideVG);
     EXPECT_TRUE(bVblockG);
