@@ -94,6 +94,8 @@ void LineReader::check_start() {
     utf16_ = true;
     at_end_ = true;
     head_ = tail_;
+    prepared_ = tail_;
+    scanned_ = tail_;
   }
 }
 

@@ -336,6 +336,49 @@ TEST_F(ObjConvert, SecondConversionFindsNothingToConvert) {
   EXPECT_EQ(uv, 0);
 }
 
+// The add-on sizes the conversion's arrays for the meshes the scan reported. A split conversion
+// after a merged scan (one mesh reported) writes one entry, not one per object; a second split
+// conversion writes zero counts into every reported entry, as a second merged one does.
+TEST_F(ObjConvert, ConversionWritesTheEntriesTheScanReported) {
+  const ObjFile file(std::string(two_objects) + "v 5 5 5\nv 6 5 5\nv 5 6 5\nf 8 9 10\n");
+  struct Outputs {
+    std::vector<std::int32_t> verts, edges, loops, polys, uv;
+    std::vector<char> names;
+    explicit Outputs(std::size_t n)
+        : verts(n, -1), edges(n, -1), loops(n, -1), polys(n, -1), uv(n, -1), names(64 * n, '?') {}
+    void convert_into(bool split) {
+      convert(split, false, 1.0F, verts.data(), edges.data(), loops.data(), polys.data(),
+              names.data(), uv.data());
+    }
+  };
+  std::int32_t objects = 0;
+  ASSERT_EQ(scan_file(file.path().c_str(), false, &objects), 1);
+  ASSERT_EQ(objects, 1);
+  ASSERT_NE(read_file(file.path().c_str()), 0);
+  Outputs merged_scan(4);
+  merged_scan.convert_into(true);
+  EXPECT_EQ(merged_scan.verts, (std::vector<std::int32_t>{4, -1, -1, -1}));
+  EXPECT_EQ(merged_scan.uv, (std::vector<std::int32_t>{1, -1, -1, -1}));
+  EXPECT_EQ(merged_scan.names[64], '?');
+
+  ASSERT_EQ(scan_file(file.path().c_str(), true, &objects), 1);
+  ASSERT_EQ(objects, 3);
+  ASSERT_NE(read_file(file.path().c_str()), 0);
+  Outputs first(4);
+  first.convert_into(true);
+  EXPECT_EQ(first.verts, (std::vector<std::int32_t>{4, 3, 3, -1}));
+  Outputs second(4);
+  second.convert_into(true);
+  EXPECT_EQ(second.verts, (std::vector<std::int32_t>{0, 0, 0, -1}));
+  EXPECT_EQ(second.edges, (std::vector<std::int32_t>{0, 0, 0, -1}));
+  EXPECT_EQ(second.loops, (std::vector<std::int32_t>{0, 0, 0, -1}));
+  EXPECT_EQ(second.polys, (std::vector<std::int32_t>{0, 0, 0, -1}));
+  EXPECT_EQ(second.uv, (std::vector<std::int32_t>{0, 0, 0, -1}));
+  EXPECT_EQ(std::string(second.names.data() + 64), " Second");
+  EXPECT_EQ(std::string(second.names.data() + 128), "NO_NAME");
+  EXPECT_EQ(second.names[192], '?');
+}
+
 const char* const cube =
     "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
     "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "obj/file_totals.h"
 #include "obj/lexer.h"
 #include "obj_import_test.h"
 #include "support/library_test.h"
@@ -76,6 +79,56 @@ TEST_F(ObjScan, ObjectsBeginAtTheFirstVertexAfterAFace) {
 
   EXPECT_EQ(scan(file, false, &objects), 1);
   EXPECT_EQ(objects, 1);
+}
+
+// A file the scan cannot count whole gives no meshes (the result of a file that cannot be
+// opened, 0) and a console line that says why; the tables of an earlier import are gone.
+TEST_F(ObjScan, FilesThatCannotBeCountedWholeAreRefused) {
+  const ObjFile good("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const ObjFile utf16(std::string("\xFF\xFEv\0 \0" "0\0 \0" "0\0 \0" "0\0\n\0", 16));
+  std::int32_t objects = -7;
+  ASSERT_EQ(scan(good, true, &objects), 1);
+  objects = -7;
+  EXPECT_EQ(scan(utf16, true, &objects), 0);
+  EXPECT_EQ(objects, -7);
+  EXPECT_NE(platform.out.find("★★★ 文件是 UTF-16 编码, 不能导入"), std::string::npos);
+  EXPECT_EQ(ξ物G, -1);
+  EXPECT_TRUE(Q物序i点数G.empty());
+#if defined(__linux__)
+  // A folder opens as a file here and fails at its first read: in the scan and in the read.
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  platform.out.clear();
+  EXPECT_EQ(scan_file(folder.c_str(), true, &objects), 0);
+  EXPECT_NE(platform.out.find("★★★ 读取文件出错, 不能导入"), std::string::npos);
+  ASSERT_EQ(scan(good, true, &objects), 1);
+  platform.out.clear();
+  EXPECT_EQ(read_file(folder.c_str()), 0);
+  EXPECT_NE(platform.out.find("★★★ 读取文件出错, 不能导入"), std::string::npos);
+  EXPECT_TRUE(Q物序i点数G.empty());
+  EXPECT_TRUE(VVcoG.empty());
+#endif
+}
+
+// The scan counts totals in 64 bits and refuses a file whose totals the host's 32-bit counts
+// cannot hold (files that large are generated here only as their totals: two objects of 2^31 - 1
+// texture lines once summed to a small number in 32 bits).
+TEST(ObjFileTotals, TotalsBeyondTheHostsCountsAreFound) {
+  constexpr std::int64_t most = INT32_MAX;
+  struct Case {
+    FileTotals totals;
+    const char* beyond;
+  };
+  const Case cases[] = {
+      {{most, most, most, most}, nullptr},
+      {{0, 2 * most, 1, 3}, "vt"},
+      {{most + 1, 0, 0, 0}, "v"},
+      {{3, 0, most + 1, 3 * (most + 1)}, "f"},
+      {{3, 0, 1, most + 1}, "f (corners)"},
+  };
+  for (const Case& c : cases) {
+    const char* beyond = total_beyond_host(c.totals);
+    EXPECT_STREQ(beyond == nullptr ? "" : beyond, c.beyond == nullptr ? "" : c.beyond);
+  }
 }
 
 TEST_F(ObjScan, VertexBlocksWithoutAFaceBetweenThemFormOneObject) {

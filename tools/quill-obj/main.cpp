@@ -60,7 +60,8 @@ const char usage_text[] =
     "Without --dump the library's console lines come first on standard output, then the summary\n"
     "under the heading '==== quill-obj summary': objects, names, the vertex / edge / loop /\n"
     "polygon counts and texture flag of each mesh, and the time of each step.\n"
-    "Exit status: 0 imported, 1 the file cannot be opened or written, 2 wrong arguments.\n";
+    "Exit status: 0 imported, 1 the file cannot be opened, imported or written, 2 wrong\n"
+    "arguments.\n";
 
 struct Options {
   std::string path;
@@ -203,12 +204,19 @@ std::string file_name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void cannot_open(const std::string& path) {
-  // The library reports only that it could not open the file; ask the system why.
+// The scan or the read gave 0. That is all the library returns, whether it could not open the
+// file or refused it (its console line says why: a UTF-16 file, a read error, counts beyond the
+// host's, a failed allocation reported by the export's guard), so ask the system which.
+void import_failed(const std::string& path) {
   errno = 0;
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   const int reason = errno;
-  if (probe != nullptr) std::fclose(probe);
+  if (probe != nullptr) {
+    std::fclose(probe);
+    std::fprintf(stderr, "quill-obj: the import of '%s' failed: the library's console lines say why\n",
+                 path.c_str());
+    return;
+  }
   std::fprintf(stderr, "quill-obj: cannot open '%s'%s%s\n", path.c_str(),
                reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
 }
@@ -255,7 +263,7 @@ int run(const Options& options) {
                                      meshes, quill::testing::exported_steps());
     std::fflush(stdout);
     if (!run.opened) {
-      cannot_open(options.path);
+      import_failed(options.path);
       return 1;
     }
   }
