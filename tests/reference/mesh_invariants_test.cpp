@@ -96,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
               "names edge 5"},
         Fault{"loop_edge_elsewhere", [](SoundMesh& m) { m.mesh->mloop[0].e = 3; },
               "along edge 3"},
+        Fault{"edge_from_a_vertex_to_itself", [](SoundMesh& m) { m.mesh->medge[3] = {2, 2, 0, 0, 0}; },
+              "edge 3 joins vertex 2 to itself"},
+        Fault{"polygon_names_a_vertex_twice", [](SoundMesh& m) { m.mesh->mloop[4].v = 0; },
+              "polygon 1 names vertex 0 twice"},
+        Fault{"texture_flag_word_set", [](SoundMesh& m) { m.mesh->mloopuv[5].flag = 3; },
+              "loop 5 has texture flag word 3, not 0"},
         Fault{"edge_used_by_no_loop", [](SoundMesh& m) { m.mesh->medge[5] = {1, 3, 0, 0, 0}; },
               "1 edges are used by no loop (first: edge 5)", 1}),
     fault_name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace quill::testing {
 namespace {
@@ -72,6 +73,10 @@ std::vector<std::string> mesh_invariant_violations(const host::Mesh& mesh,
       out.add("edge " + std::to_string(e) + " joins " + std::to_string(edge.v1) + " and " +
               std::to_string(edge.v2) + ", totvert " + std::to_string(totvert));
     }
+    if (edge.v1 == edge.v2) {
+      out.add("edge " + std::to_string(e) + " joins vertex " + std::to_string(edge.v1) +
+              " to itself");
+    }
     if (!pairs.insert(unordered_pair_key(edge.v1, edge.v2)).second) {
       out.add("edge " + std::to_string(e) + " repeats the pair " + std::to_string(edge.v1) + ", " +
               std::to_string(edge.v2));
@@ -95,6 +100,15 @@ std::vector<std::string> mesh_invariant_violations(const host::Mesh& mesh,
       return out.finish();
     }
     const auto corners = static_cast<std::size_t>(poly.totloop);
+    // The corners' vertices, sorted, to find one named twice.
+    std::vector<std::uint32_t> named;
+    named.reserve(corners);
+    for (std::size_t c = 0; c < corners; ++c) named.push_back(mesh.mloop[next_start + c].v);
+    std::sort(named.begin(), named.end());
+    const auto twice = std::adjacent_find(named.begin(), named.end());
+    if (twice != named.end()) {
+      out.add(name + " names vertex " + std::to_string(*twice) + " twice");
+    }
     for (std::size_t c = 0; c < corners; ++c) {
       const host::MLoop& loop = mesh.mloop[next_start + c];
       const host::MLoop& next = mesh.mloop[next_start + (c + 1) % corners];
@@ -121,6 +135,14 @@ std::vector<std::string> mesh_invariant_violations(const host::Mesh& mesh,
   if (next_start != loop_count) {
     out.add("the polygons cover " + std::to_string(next_start) + " loops of " +
             std::to_string(loop_count));
+  }
+  if (reported.uv && mesh.mloopuv != nullptr) {
+    for (std::size_t l = 0; l < loop_count; ++l) {
+      if (mesh.mloopuv[l].flag != 0) {
+        out.add("loop " + std::to_string(l) + " has texture flag word " +
+                std::to_string(mesh.mloopuv[l].flag) + ", not 0");
+      }
+    }
   }
   const auto unused = static_cast<std::size_t>(std::count(edge_used.begin(), edge_used.end(), false));
   if (unused > 0) {
