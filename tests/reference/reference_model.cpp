@@ -158,12 +158,19 @@ bool close_enough(float actual, float expected, float scale) {
 }
 
 // The file's text with its lines made as the system makes them, where tinyobjloader makes them
-// otherwise: a line ending in a backslash (blanks, tabs and carriage returns after it aside) is
+// otherwise: in a file whose first line end is a carriage return alone, every carriage return
+// ends a line; a line ending in a backslash (blanks, tabs and carriage returns after it aside) is
 // joined to the next, the backslash and the line end becoming blanks. Empty when nothing changes.
 std::string joined_lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   bool changed = false;
+  const std::size_t first_end = text.find_first_of("\r\n");
+  if (first_end != std::string::npos && text[first_end] == '\r' &&
+      (first_end + 1 == text.size() || text[first_end + 1] != '\n')) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    changed = true;
+  }
   for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 1)) {
     std::size_t end = at + 1;
     while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) ++end;
@@ -200,7 +207,7 @@ ExpectedImport expected_import(const std::string& given_path, const ImportOption
   if (!joined.empty()) {
     path = write_temporary_file("joined_" + given_path.substr(given_path.find_last_of('/') + 1),
                                 joined);
-    expected.message = "continued lines joined before tinyobjloader reads the file";
+    expected.message = "lines made as the system makes them before tinyobjloader reads the file";
   }
   tinyobj::attrib_t attrib;
   std::vector<tinyobj::shape_t> shapes;

@@ -260,6 +260,36 @@ INSTANTIATE_TEST_SUITE_P(
         GeneratedCase{"mixed_index_signs",
                       "o Floor\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"
                       "o Light\nv 0 0 1\nv 1 0 1\nv 1 1 1\nf -3 -2 -1\n"},
+        // Lines continued by a final backslash, in every statement, with blanks, tabs and a
+        // carriage return after the backslash (the model joins them before tinyobjloader reads).
+        GeneratedCase{"continued_lines",
+                      "o Joined \\\nname\nv 0 \\\n 0 0\nv 1 0 0\\ \t\r\n\nv 1 1 0\nv 0 1 0\n"
+                      "vt 0 \\\n0\nvt 1 0\nvt 1 1\nf 1/1 2/2 \\\n3/3 \\\n4/1\n"
+                      "# a comment \\\nf 9 9 9\ng grouped \\\nnames\nf 1/1 \\\r\n3/3 4/2\n"},
+        // Old Mac line ends: a carriage return alone ends each line.
+        GeneratedCase{"carriage_return_line_ends",
+                      "o Mac\rv 0 0 0\rv 1 0 0\rv 1 1 0\rv 0 1 0\rvt 0 0\rvt 1 1\r"
+                      "f 1/1 2/2 3/1 4/2\rf 1/2 3/1 4/1\r"},
+        // Texture coordinates over the whole file: the second object's lines stand before its
+        // vertices (in the first object's lines), a face names a coordinate of the first object,
+        // and negative indices count back from the last line read, wherever it stands.
+        GeneratedCase{"texture_indices_over_the_file",
+                      "o A\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0.1 0.1\nvt 0.2 0.2\nf 1/1 2/2 3/1\n"
+                      "vt 0.3 0.3\nvt 0.4 0.4\nvt 0.5 0.5\n"
+                      "o B\nv 2 0 0\nv 3 0 0\nv 2 1 0\nf 4/3 5/4 6/5\nf 4/1 5/-1 6/-5\n"
+                      "vt 0.6 0.6\nf 4/-1 5/6 6/2\n"},
+        // Corners that repeat a vertex: runs collapse into their first corner (cyclically), a
+        // face that still repeats one, or keeps fewer than three corners, is dropped.
+        GeneratedCase{"repeated_corners",
+                      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                      "f 1/1 1/2 2/3 3/4\nf 1/4 2/3 3/2 4/1 1/2\nf 1/1 2/2 1/3 3/4\nf 1/1 2/2 2/3\n"
+                      "f 2/1 2/2 3/3 3/4 4/1 4/2\nf 1/1 1/1 1/1\n"},
+        // In split mode, faces naming vertices of other blocks (earlier and later, by positive
+        // and negative indices) copy those vertices into their object's mesh.
+        GeneratedCase{"faces_naming_other_blocks",
+                      "o First\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nf 1/1 2/2 3/1\nf 1/2 2/1 5/1\n"
+                      "o Second\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 1\nf -1 2 -3\nf 4 5 6\nf 6 2 1\n"
+                      "o Third\nv 5 5 5\nv 6 5 5\nf 7 8 2\nf 7 8 99\n"},
         // One face of 250 corners (tinyobjloader holds at most 255 per face).
         GeneratedCase{"long_face_line", long_face_line(250)},
         // Very long tokens: zero-padded indices and long numbers.
