@@ -51,10 +51,21 @@ TEST(ObjLexer, FloatsMatchTheRuntimeOnOrdinaryForms) {
         "9007199254740993", "123456789012345678901234567890", "1e38", "3.4028235e38",
         "3.4028236e38", "1e39", "1e-38", "1e-45", "1e-46", "1e400", "-1e400", "1e-400",
         "inf", "-inf", "INF", "infinity", "nan", "NaN", "0.000001", "100000000000000000000",
-        "4.9406564584124654e-324", "2.2250738585072014e-308", "7.038531e-26",
-        // Fields that hold no number give +0, a second sign included.
-        "--1", "+-1", "-+1", "++1", "-", "+", "-.", ".", "-abc", "+nan1"}) {
+        "4.9406564584124654e-324", "2.2250738585072014e-308", "7.038531e-26", "+nan1"}) {
     expect_same_float(text);
+  }
+}
+
+// A field that holds no number gives 0, a second sign included ("--1" once gave 1): one sign at
+// most, as the runtime reads numbers. Always +0 (runtimes differ on the sign of a failed
+// conversion; the import's value is the same on every platform).
+TEST(ObjLexer, FieldsWithoutANumberGiveZero) {
+  for (const char* text : {"--1", "+-1", "-+1", "++1", "-", "+", "-.", ".", "-abc", "+e5"}) {
+    const Field field(text);
+    const char* p = field.begin();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parse_float(p)), 0u) << text;
+    EXPECT_EQ(*p, '\n') << text;
+    EXPECT_EQ(std::strtod(text, nullptr), 0.0) << text;
   }
 }
 
