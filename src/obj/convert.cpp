@@ -54,15 +54,18 @@ void transform_positions(bool y_as_z, float size) {
   }
 }
 
-// Whether a face names a vertex twice: short faces compare their corners with each other, long
-// ones go through a stamp per vertex (the last face that named it), so a face of a million
-// corners costs a million steps. The stamps are a flat table, made when the first long face
-// comes.
+// Whether a face whose neighbouring corners (the last and the first included) name different
+// vertices still names a vertex twice: a triangle cannot, a quad only across, other short faces
+// compare their corners with each other, long ones go through a stamp per vertex (the last face
+// that named it), so a face of a million corners costs a million steps. The stamps are a flat
+// table, made when the first long face comes.
 class RepeatFinder {
  public:
   explicit RepeatFinder(std::size_t vertex_count) : vertex_count_(vertex_count) {}
 
   bool repeats(const std::int32_t* vertex, std::uint32_t corners) {
+    if (corners <= 3) return false;
+    if (corners == 4) return vertex[0] == vertex[2] || vertex[1] == vertex[3];
     if (corners <= short_face) {
       for (std::uint32_t a = 1; a < corners; ++a) {
         for (std::uint32_t b = 0; b < a; ++b) {
@@ -203,6 +206,7 @@ int resolve_and_drop(bool split, std::size_t objects) {
       std::int32_t* out_vertex = vertex + out_corner;
       std::int32_t* out_texture = texture + out_corner;
       bool keep = corners >= 3;
+      bool run = false;  // a corner names the vertex of the corner before it
       for (std::uint32_t k = 0; k < corners && keep; ++k) {
         // Stored references: n - 1 for n, -n - 1 for -n, -1 for none (see the reading pass).
         const std::int64_t stored = vertex[s + k];
@@ -214,12 +218,15 @@ int resolve_and_drop(bool split, std::size_t objects) {
         }
         keep = stored != -1 && index >= 0 && index < all_vertices;
         out_vertex[k] = static_cast<std::int32_t>(index);
+        run = run || (k > 0 && out_vertex[k] == out_vertex[k - 1]);
         const std::int64_t t = texture[s + k];
         out_texture[k] = t >= 0 && t < all_uvs ? static_cast<std::int32_t>(t) : -1;
       }
-      std::uint32_t kept = 0;
+      std::uint32_t kept = corners;
       if (keep) {
-        kept = collapse_repeats(out_vertex, out_texture, corners);
+        if (run || out_vertex[corners - 1] == out_vertex[0]) {
+          kept = collapse_repeats(out_vertex, out_texture, corners);
+        }
         keep = kept >= 3 && !repeats.repeats(out_vertex, kept);
       }
       if (keep) {

@@ -17,6 +17,7 @@ bool bVblockG = true;
 bool bWideVG = false;
 bool b是负索引G = false;
 std::size_t reported_meshes = 0;
+bool continued_lines_joined = false;
 
 std::vector<std::int32_t> Q物序i点数G;
 std::vector<std::int32_t> QvtNumG;
@@ -145,6 +146,7 @@ void reset_import_state() {
   split_object_written.clear();
   split_objects_unwritten = 0;
   reported_meshes = 0;
+  continued_lines_joined = false;
   VcoG.release();
   polyVertsG.release();
   VVcornerEdgeG.release();

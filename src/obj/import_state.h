@@ -146,6 +146,8 @@ extern bool b是负索引G;    // faces use negative (relative) indices
 // Meshes the scan reported to the add-on, which sizes the conversion's output arrays for them:
 // the conversion writes no more entries than this.
 extern std::size_t reported_meshes;
+// The scan found continued lines and read the file joining them: the reading pass joins too.
+extern bool continued_lines_joined;
 
 // ---- Per-object counts (scan) ------------------------------------------------------------------
 extern std::vector<std::int32_t> Q物序i点数G;  // "v" lines per object

@@ -18,8 +18,8 @@ bool is_continuation_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; 
 
 }  // namespace
 
-LineReader::LineReader(std::FILE* file, std::size_t block_bytes)
-    : file_(file), block_bytes_(block_bytes > 0 ? block_bytes : 1) {}
+LineReader::LineReader(std::FILE* file, std::size_t block_bytes, bool join_continued_lines)
+    : file_(file), block_bytes_(block_bytes > 0 ? block_bytes : 1), join_(join_continued_lines) {}
 
 LineReader::~LineReader() { std::free(storage_); }
 
@@ -80,7 +80,11 @@ bool LineReader::line_is_passed_over() const {
 void LineReader::pass_over() {
   passing_over_ = true;
   first_line_ = false;
+  const std::size_t from = head_;
   head_ = std::min(std::max(prepared_, head_), tail_);
+  std::size_t last = head_;
+  while (last > from && is_continuation_blank(buffer_[last - 1])) --last;
+  if (last > from) dropped_backslash_ = buffer_[last - 1] == '\\';
   scanned_ = head_;
 }
 
@@ -126,7 +130,7 @@ void LineReader::prepare() {
   if (line_ends_ == LineEnds::carriage_return) {
     std::replace(buffer_ + prepared_, buffer_ + ready, '\r', '\n');
   }
-  prepared_ = fold_continuations(ready);
+  prepared_ = join_ ? fold_continuations(ready) : ready;
 }
 
 // Joins each line that ends in a backslash to the next, up to `ready`: the backslash and the
@@ -153,13 +157,23 @@ bool LineReader::next_lines(const char*& begin, const char*& end) {
   for (;;) {
     prepare();
     if (passing_over_) {
+      const std::size_t from = head_;
       const char* feed = static_cast<const char*>(
           std::memchr(buffer_ + head_, '\n', prepared_ > head_ ? prepared_ - head_ : 0));
+      const std::size_t until = feed != nullptr ? static_cast<std::size_t>(feed - buffer_)
+                                                : std::max(head_, prepared_);
+      // Whether the dropped bytes end in a backslash, blanks aside (told to the scan, which reads
+      // without joining: a passed-over line may be a continued one).
+      std::size_t last = until;
+      while (last > from && is_continuation_blank(buffer_[last - 1])) --last;
+      if (last > from) dropped_backslash_ = buffer_[last - 1] == '\\';
       if (feed != nullptr) {
         passing_over_ = false;
-        head_ = static_cast<std::size_t>(feed - buffer_) + 1;
+        passed_over_continued_ = passed_over_continued_ || dropped_backslash_;
+        dropped_backslash_ = false;
+        head_ = until + 1;
       } else {
-        head_ = std::max(head_, prepared_);
+        head_ = until;
       }
       scanned_ = head_;
     }

@@ -10,6 +10,11 @@
 // line to it, the backslash and the line end becoming blanks; a file whose first line ends in a
 // carriage return alone (old Mac files) has its carriage returns taken as line feeds; a file that
 // begins with a UTF-16 byte-order mark gives no line at all.
+//
+// Joining looks at every byte, so it is asked for: the scan reads without it and looks at the
+// end of each line it reads (one byte, nothing more, on a line that does not end in a backslash
+// or a blank); on the first continued line it reads the file again, joining, and the reading
+// pass then joins too. Files without continued lines pay nothing for them.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +31,18 @@ struct FileCloser {
 };
 using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// The line whose feed is at `line_feed` ends in a backslash (blanks, tabs and carriage returns
+// after it aside), so joining continues it with the next line. Looks at the last byte, and further
+// back only when that byte is a backslash or a blank; never before `line`, the line's start.
+inline bool ends_continued(const char* line, const char* line_feed) {
+  if (line_feed == line) return false;
+  const auto last = static_cast<unsigned char>(line_feed[-1]);
+  if (last > ' ' && last != '\\') return false;  // most lines end in a digit or a letter
+  const char* p = line_feed;
+  while (p > line && (p[-1] == ' ' || p[-1] == '\t' || p[-1] == '\r')) --p;
+  return p > line && p[-1] == '\\';
+}
+
 class LineReader {
  public:
   // Blocks of 64 KiB: large enough that a call costs nothing per line, small enough that the
@@ -41,8 +58,10 @@ class LineReader {
   // huge comment); shorter ones arrive like any line.
   static constexpr std::size_t pass_over_after = default_block_bytes;
 
-  // Reads `file` (open, positioned at its start, not owned) `block_bytes` at a time.
-  explicit LineReader(std::FILE* file, std::size_t block_bytes = default_block_bytes);
+  // Reads `file` (open, positioned at its start, not owned) `block_bytes` at a time, joining
+  // continued lines when `join_continued_lines` is set.
+  explicit LineReader(std::FILE* file, std::size_t block_bytes = default_block_bytes,
+                      bool join_continued_lines = true);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -60,6 +79,9 @@ class LineReader {
   bool utf16() const { return utf16_; }
   // Bytes of buffer the reader holds (a line it passes over does not grow it).
   std::size_t buffer_bytes() const { return capacity_; }
+  // Without joining: a line the reader passed over ended in a backslash, so the lines handed out
+  // are not the file's lines as joining makes them.
+  bool passed_over_continued_line() const { return passed_over_continued_; }
 
  private:
   enum class LineEnds : std::uint8_t { unknown, line_feed, carriage_return };
@@ -83,7 +105,10 @@ class LineReader {
   std::size_t prepared_ = 0;  // bytes before this have their line ends and continuations final
   std::size_t scanned_ = 0;   // bytes before this were looked at for line feeds
   LineEnds line_ends_ = LineEnds::unknown;
+  bool join_;
   bool passing_over_ = false;  // dropping a line the import does not keep, up to its line feed
+  bool dropped_backslash_ = false;  // the last byte dropped, blanks aside, was a backslash
+  bool passed_over_continued_ = false;
   bool at_end_ = false;
   bool failed_ = false;
   bool first_line_ = true;

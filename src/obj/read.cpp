@@ -341,7 +341,7 @@ int read_file(const char* path, std::size_t block_bytes) {
   bool failed = false;
   {
     Parser pass(objects);
-    LineReader lines(file.get(), block_bytes);
+    LineReader lines(file.get(), block_bytes, continued_lines_joined);
     pass.run(lines);
     pass.finish_banners();
     pass.fill_unread();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #if defined(__SSE2__) && !defined(QUILL_SCALAR)
 #include <emmintrin.h>
 #endif
@@ -144,7 +145,10 @@ struct HeldForFirstObject {
 
 class Scan {
  public:
-  void run(LineReader& lines);
+  // Counts the lines `lines` gives. Reading without joining continued lines (`joined` false),
+  // stops at the first line that ends in a backslash: the counts are then not the file's.
+  void run(LineReader& lines, bool joined);
+  bool found_continued_line() const { return found_continued_line_; }
   ObjectNotes notes;
   FileTotals totals;
 
@@ -156,6 +160,7 @@ class Scan {
 
   HeldForFirstObject held_;
   FaceStarts* starts_ = nullptr;
+  bool found_continued_line_ = false;
   bool o_came_first_ = false;
   bool g_came_first_ = false;
   int probe_state_ = 0;  // 0: looking for the first "v " line, 1: at the line after it, 2: done
@@ -242,7 +247,7 @@ const char* Scan::face(const char* rest) {
 
 // Lines are taken a run of whole lines at a time; each line's end is found by what reads it:
 // face lines in their corner count, every other line by a search from its keyword on.
-void Scan::run(LineReader& lines) {
+void Scan::run(LineReader& lines, bool joined) {
   QQcornerNumG.starts = std::make_shared<FaceStarts>();
   starts_ = QQcornerNumG.starts.get();
   starts_->push_back(0);
@@ -305,9 +310,14 @@ void Scan::run(LineReader& lines) {
           line_feed = line_feed_from(line.rest);
           break;
       }
+      if (!joined && ends_continued(p, line_feed)) {
+        found_continued_line_ = true;
+        return;
+      }
       p = line_feed + 1;
     }
   }
+  if (!joined && lines.passed_over_continued_line()) found_continued_line_ = true;
 }
 
 // Everything a scan starts from. The negative-index flag is reset too: it describes one file,
@@ -334,6 +344,7 @@ void reset_tables() {
   split_object_written.clear();
   split_objects_unwritten = 0;
   reported_meshes = 0;
+  continued_lines_joined = false;
   bWideVG = false;
   b第1次遇vG = false;
   bGroupIsObjG = false;
@@ -352,16 +363,24 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
   file检测后缀(path, {".obj", ".OBJ"});
   const OpenFile file(path != nullptr ? std::fopen(path, "rb") : nullptr);
   if (file == nullptr) return 0;
-  reset_tables();
-  Scan scan;
+  // Read without joining continued lines, which costs nothing; a file that has one is read
+  // again, joining them.
+  std::unique_ptr<Scan> counted;
+  bool joined = false;
   bool utf16 = false;
   bool failed = false;
-  {
-    LineReader lines(file.get(), block_bytes);
-    scan.run(lines);
+  for (;;) {
+    reset_tables();
+    counted = std::make_unique<Scan>();
+    LineReader lines(file.get(), block_bytes, joined);
+    counted->run(lines, joined);
     utf16 = lines.utf16();
     failed = lines.failed();
+    if (joined || !counted->found_continued_line() || utf16 || failed) break;
+    std::rewind(file.get());
+    joined = true;
   }
+  Scan& scan = *counted;
   // A file the scan cannot count whole gives no meshes, and says why: counts of part of it would
   // make meshes of part of it, and counts beyond the host's would overflow its tables.
   const char* beyond = total_beyond_host(scan.totals);
@@ -380,6 +399,7 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
   const int objects = ξ物G + 1;
   if (r_objects != nullptr) *r_objects = split ? objects : 1;
   reported_meshes = split ? static_cast<std::size_t>(objects) : 1;
+  continued_lines_joined = joined;
   VB物序b有uvG.resize(objects);
   VB物序b有法线G.resize(objects);
   for (int i = 0; i < objects; ++i) {

@@ -162,6 +162,68 @@ TEST_F(ObjScan, CornersAreFieldsSeparatedByAnyRunOfBlanks) {
 // time: fields, blank runs and comments that straddle those loads or the reader's blocks, lines
 // longer than a block, a byte-order mark and a last line without a line feed count the same at
 // every block size.
+// Both passes read continued lines joined, and carriage-return line ends as line ends, at every
+// block size: counts, names and values are those of the same file written with its lines joined.
+// A file without a continued line is read once by the scan; one with a continued line (a long
+// comment passed over among them) twice.
+TEST_F(ObjRead, ContinuedLinesAreReadJoinedByBothPasses) {
+  const std::string comment(70000, 'c');
+  struct Case {
+    std::string continued;
+    std::string joined;
+  };
+  const Case cases[] = {
+      {"o Long \\\nname\nv 1 \\\n2 3\nv 4 5 6\\ \r\n\nv 7 8 9\nvt 0.5 \\\n0.25\n"
+       "f 1/1 \\\n2/1 \\\n3/1\n# note \\\nf 3 2 1\ng part \\\n two\n",
+       "o Long   name\nv 1   2 3\nv 4 5 6     \nv 7 8 9\nvt 0.5   0.25\n"
+       "f 1/1   2/1   3/1\n# note   f 3 2 1\ng part    two\n"},
+      {"v 1 2 3\nv 4 5 6\nv 7 8 9\n#" + comment + "\\\nf 1 2 3\nf 3 2 1\n",
+       "v 1 2 3\nv 4 5 6\nv 7 8 9\n#" + comment + "  f 1 2 3\nf 3 2 1\n"},
+      {"v 1 2 3\rv 4 5 \\\r6\rv 7 8 9\rf 1 2 3\r", "v 1 2 3\nv 4 5   6\nv 7 8 9\nf 1 2 3\n"},
+  };
+  struct Tables {
+    std::vector<std::int32_t> vertex_counts;
+    std::vector<std::int32_t> texture_counts;
+    std::vector<float> positions;
+    std::vector<float> coordinates;
+    std::vector<std::int32_t> corners;
+    std::vector<std::string> names;
+    std::vector<std::string> groups;
+  };
+  auto read_tables = [&](const ObjFile& file, std::size_t block) {
+    Tables t;
+    std::int32_t objects = 0;
+    EXPECT_EQ(scan_file(file.path().c_str(), true, &objects, block), 1);
+    t.vertex_counts = Q物序i点数G;
+    t.texture_counts = QvtNumG;
+    t.names = names_of(QsObjNameG);
+    t.groups = V物序str组G;
+    EXPECT_NE(read_file(file.path().c_str(), block), 0);
+    for (const Vec3& v : VVcoG.span()) t.positions.insert(t.positions.end(), {v.x, v.y, v.z});
+    for (const TexCoord& c : VVuvG->span()) t.coordinates.insert(t.coordinates.end(), {c.u, c.v});
+    t.corners.assign(VVVfaceVG.values.span().begin(), VVVfaceVG.values.span().end());
+    return t;
+  };
+  for (const Case& c : cases) {
+    const ObjFile continued(c.continued);
+    const ObjFile joined(c.joined);
+    const Tables want = read_tables(joined, LineReader::default_block_bytes);
+    EXPECT_FALSE(want.positions.empty());
+    for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{17},
+                                    std::size_t{4096}, LineReader::default_block_bytes}) {
+      SCOPED_TRACE(block);
+      const Tables got = read_tables(continued, block);
+      EXPECT_EQ(got.vertex_counts, want.vertex_counts);
+      EXPECT_EQ(got.texture_counts, want.texture_counts);
+      EXPECT_EQ(got.positions, want.positions);
+      EXPECT_EQ(got.coordinates, want.coordinates);
+      EXPECT_EQ(got.corners, want.corners);
+      EXPECT_EQ(got.names, want.names);
+      EXPECT_EQ(got.groups, want.groups);
+    }
+  }
+}
+
 TEST_F(ObjScan, LineEndsAreFoundAtEveryBlockSize) {
   std::string long_face = "f";
   for (int i = 0; i < 3000; ++i) long_face += " 1";
