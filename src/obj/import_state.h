@@ -7,6 +7,7 @@
 // starts. Used from the host's main thread only, unguarded.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,30 +106,69 @@ struct CornerCounts {
   }
 };
 
-// Texts kept one after the other in one buffer, found by where each ends: a name costs its own
-// bytes and one end, so a file of millions of short "o" lines costs about its own size (a string
-// object each cost several times that).
+// Texts kept one after the other in one buffer, each behind its two-byte length (a name is cut
+// to far fewer bytes): a name costs its own bytes and two more, so a file of millions of short
+// "o" lines costs about its own size (a string object each cost several times that). Indexed
+// access needs a table of starts, made on first use or by keep_first for the names that are
+// used.
 class NameList {
  public:
   void push_back(std::string_view text) {
-    text_.append(text);
-    ends_.push_back(text_.size());
+    const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(text.size(), UINT16_MAX));
+    text_.push_back(static_cast<char>(length & 0xFF));
+    text_.push_back(static_cast<char>(length >> 8));
+    if (indexed_) starts_.push_back(text_.size());
+    text_.append(text.substr(0, length));
+    ++count_;
   }
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
   std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(begin, ends_[i] - begin);
+    if (!indexed_) index(count_);
+    const std::size_t start = starts_[i];
+    const auto length = static_cast<std::size_t>(static_cast<unsigned char>(text_[start - 2]) |
+                                                 static_cast<unsigned char>(text_[start - 1]) << 8);
+    return std::string_view(text_).substr(start, length);
+  }
+  // Keeps the first `count` names only (those that can name a mesh) and gives the rest back.
+  void keep_first(std::size_t count) {
+    if (count >= count_) {
+      index(count_);
+      return;
+    }
+    index(count);
+    const std::size_t end = count > 0 ? starts_[count - 1] + (*this)[count - 1].size() : 0;
+    text_.resize(end);
+    text_.shrink_to_fit();
+    count_ = count;
   }
   // Empties the list and gives its storage back.
   void clear() {
     std::string().swap(text_);
-    std::vector<std::size_t>().swap(ends_);
+    std::vector<std::size_t>().swap(starts_);
+    count_ = 0;
+    indexed_ = false;
   }
 
  private:
+  // The starts of the first `count` names.
+  void index(std::size_t count) const {
+    starts_.clear();
+    starts_.reserve(count);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto length = static_cast<std::size_t>(static_cast<unsigned char>(text_[at]) |
+                                                   static_cast<unsigned char>(text_[at + 1]) << 8);
+      starts_.push_back(at + 2);
+      at += 2 + length;
+    }
+    indexed_ = true;
+  }
+
   std::string text_;
-  std::vector<std::size_t> ends_;
+  mutable std::vector<std::size_t> starts_;
+  mutable bool indexed_ = false;
+  std::size_t count_ = 0;
 };
 
 // ---- Counters and flags ----------------------------------------------------------------------

@@ -400,6 +400,8 @@ int scan_file(const char* path, bool split, std::int32_t* r_objects, std::size_t
   if (r_objects != nullptr) *r_objects = split ? objects : 1;
   reported_meshes = split ? static_cast<std::size_t>(objects) : 1;
   continued_lines_joined = joined;
+  // Name i names mesh i, so names past the meshes there can be name nothing.
+  QsObjNameG.keep_first(static_cast<std::size_t>(std::max(objects, 1)));
   VB物序b有uvG.resize(objects);
   VB物序b有法线G.resize(objects);
   for (int i = 0; i < objects; ++i) {

@@ -131,6 +131,26 @@ TEST(ObjFileTotals, TotalsBeyondTheHostsCountsAreFound) {
   }
 }
 
+// Names are kept in one buffer, and only as many as can name a mesh (name i names mesh i): a file
+// of many more "o" lines than objects keeps the first ones, whatever their lengths.
+TEST_F(ObjScan, NamesBeyondTheObjectsAreNotKept) {
+  std::string text = "o first\no\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  for (int k = 0; k < 1000; ++k) text += "o n" + std::string(static_cast<std::size_t>(k % 600), 'x') + "\n";
+  text += "v 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n";
+  const ObjFile file(text);
+  std::int32_t objects = 0;
+  for (const bool split : {false, true}) {
+    ASSERT_EQ(scan(file, split, &objects), 1);
+    EXPECT_EQ(names_of(QsObjNameG), (std::vector<std::string>{" first", ""}));
+  }
+  const ObjFile one("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no a\no b\n");
+  ASSERT_EQ(scan(one, true, &objects), 1);
+  EXPECT_EQ(names_of(QsObjNameG), (std::vector<std::string>{" a"}));
+  const ObjFile none("o a\no b\n");
+  ASSERT_EQ(scan(none, true, &objects), 1);
+  EXPECT_EQ(names_of(QsObjNameG), (std::vector<std::string>{" a"}));
+}
+
 TEST_F(ObjScan, VertexBlocksWithoutAFaceBetweenThemFormOneObject) {
   const ObjFile file("v 0 0 0\nvn 0 0 1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   std::int32_t objects = 0;
