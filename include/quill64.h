@@ -100,10 +100,11 @@ QUILL_API int32_t VM_oDg(Object* object);
 
 /* Counts the OBJ file at `path` (ANSI code page, as given to the runtime's file open). On success
  * writes to `*objects` the number of meshes the import will produce (one per object when `split`,
- * else 1) and returns 1; returns 0 and leaves `*objects` untouched when the file cannot be opened.
- * A null `path` cannot be opened; `objects` may be null (the count is then not written). A path
- * without the suffix ".obj" or ".OBJ" shows a box and is read all the same.
- * First step of every import: resets the tables of the previous one. */
+ * else 1) and returns 1; returns 0 and leaves `*objects` untouched when the file cannot be opened,
+ * or when it is refused with a console line (a UTF-16 file, a read error, counts beyond the host's
+ * 32-bit counts): no meshes then. A null `path` cannot be opened; `objects` may be null (the count
+ * is then not written). A path without the suffix ".obj" or ".OBJ" shows a box and is read all
+ * the same. First step of every import: resets the tables of the previous one. */
 QUILL_API int32_t iΔobj点数(const char* path, bool split, int32_t* objects);
 
 /* Mesh counts. `object` must be a mesh object (its `data` a Mesh) or null, which counts 0. */
@@ -129,7 +130,8 @@ QUILL_API void Δ合并物体增加点数(Object* object, int32_t copies, int32_
 
 /* Reads the geometry of `path` into the import's tables. Call after iΔobj点数 on the same file and
  * before Δ转换. Returns the byte count of its timing line (nonzero) when the file was read, 0 when
- * it cannot be opened (a null `path` included). */
+ * it cannot be opened (a null `path` included) or a read error stops it (with a console line;
+ * nothing is converted then). */
 QUILL_API int32_t Δ打开obj(const char* path);
 
 /* ---- Import: conversion --------------------------------------------------------------------- */
@@ -138,10 +140,13 @@ QUILL_API int32_t Δ打开obj(const char* path);
  * index resolution, edges, per-corner texture coordinates. Merged (`split` false): each count
  * output receives one int, `names` one 64-byte name, `uv_flags` one int. Split: each output is a
  * caller-owned array with one entry per object iΔobj点数 reported, `names` one 64-byte slot each.
- * Any output may be null (it is then not written). Faces naming a missing vertex, or with fewer
- * than 3 corners, are dropped and counted on the console. Names are zero-terminated, at most 63
- * bytes. A texture flag of 1 asks for a layer. The results stay in the library until the fills
- * below release them. */
+ * Never more entries than iΔobj点数 reported meshes; a second call writes zero counts. Any output
+ * may be null (it is then not written). Corners repeating their neighbour's vertex collapse into
+ * one; faces naming a vertex the file lacks, or naming one twice, or with fewer than 3 corners,
+ * are dropped and counted on the console. A split mesh holds its object's vertices, then copies of
+ * other objects' vertices its faces name. Names are zero-terminated, at most 63 bytes. A texture
+ * flag of 1 asks for a layer. The results stay in the library until the fills below release
+ * them. */
 QUILL_API void Δ转换(bool split, bool y_as_z, float size, int32_t* verts, int32_t* edges,
                       int32_t* loops, int32_t* polys, char* names, int32_t* uv_flags);
 
@@ -165,9 +170,10 @@ QUILL_API int32_t 重属性1网凸(void* first, Mesh* mesh, bool split, int32_t 
  * bit of every polygon; `materials` has no effect. */
 QUILL_API void 重属性网(Mesh* mesh, bool rebuild_edges, bool write_uv, bool materials, bool smooth);
 
-/* Writes texture coordinates into `mesh`'s `mloopuv` (u, v and the flag word per loop): from
- * `table` when given, else from the library's current table (as GetUV or the import left it).
- * Writes nothing when that table is empty, or `mesh` is null, has no polygons or no `mloopuv`. */
+/* Writes texture coordinates into `mesh`'s `mloopuv` (u, v and the flag word per loop; an
+ * imported coordinate's flag word is 0): from `table` when given, else from the library's current
+ * table (as GetUV or the import left it). Writes nothing when that table is empty, or `mesh` is
+ * null, has no polygons, no `mpoly` or no `mloopuv`. */
 QUILL_API void SetUV(Mesh* mesh, const QuillUvTable* table);
 
 /* Writes the imported texture coordinates into `mesh`'s `mloopuv`: of object `index` when `split`,
@@ -176,8 +182,9 @@ QUILL_API void SetUV(Mesh* mesh, const QuillUvTable* table);
 QUILL_API void Set1UV凸(Mesh* mesh, bool split, int32_t index);
 
 /* Reads `mesh`'s loop texture coordinates into the library's current table, per polygon, or per
- * fan triangle when `triangles` (corners 0, c-1, c). A null mesh or one without a texture layer
- * leaves the table empty. SetUV(mesh, NULL) writes it back exactly. */
+ * fan triangle when `triangles` (corners 0, c-1, c). A null mesh, one without a texture layer, or
+ * one counting polygons without an `mpoly` array leaves the table empty. SetUV(mesh, NULL) writes
+ * it back exactly. */
 QUILL_API void GetUV(Mesh* mesh, bool triangles);
 
 /* ---- Hierarchy -------------------------------------------------------------------------------
