@@ -13,7 +13,8 @@ Two levels:
 
 Errors are exceptions: `LibraryNotFound` (names every path it tried), `LibraryError` (a library
 without an export of the table), `FileOpenError` (the import cannot open the file; an OSError
-with the system's reason), `ImportRefused` (the import produced no mesh to make).
+with the system's reason), `ImportRefused` (the import opened the file but refused it, or
+produced no mesh to make).
 
 The direct route. The exports were designed to write Blender's own mesh arrays: on the host
 release whose in-memory layout the library binds (Blender 2.81/2.82, 64-bit), an add-on may
@@ -66,7 +67,8 @@ class FileOpenError(QuillError, OSError):
 
 
 class ImportRefused(QuillError):
-    """The import read the file but produced no mesh to make."""
+    """The import opened the file but refused it (a UTF-16 file, a read error, counts beyond the
+    host's), or produced no mesh to make."""
 
 
 def library_file_name():
@@ -244,14 +246,16 @@ def _encode_path(path):
 
 
 def _open_error(path):
-    """FileOpenError with the system's reason when the file does not open for Python either."""
+    """The error of a scan or read that gave 0: FileOpenError with the system's reason when the
+    file does not open for Python either, else ImportRefused (the library opened it and refused
+    it, a UTF-16 file or a read error, and its console line says why)."""
     try:
         with open(path, "rb"):
             pass
     except OSError as error:
         return FileOpenError(error.errno, f"quill64 cannot open the file: {error.strerror}",
                              os.fspath(path))
-    return FileOpenError(f"quill64 cannot open the file {os.fspath(path)!r}")
+    return ImportRefused(f"quill64 refused {os.fspath(path)!r}: the library's console says why")
 
 
 def import_obj(path, split=False, y_as_z=True, size=1.0, library=None, progress=None):

@@ -38,21 +38,18 @@ import numpy
 
 # ---- Differences known today -------------------------------------------------------------------
 # Keyed by corpus file (relative to the corpus folder), then by import mode and the aspect that
-# differs (positions, polygons, uv, names, validate), each with its cause. Most causes are import
-# faults whose mends are under way in the OBJ import: when a mend lands, remove its entries (the
-# run lists every entry it no longer sees). The others are the host's own faults, or files whose
-# data Blender's validation cannot keep; they stay until their cause goes.
+# differs (positions, polygons, uv, names, validate), each with its cause: rules the library keeps
+# where the host's importer does otherwise, the host's own faults, or files whose data Blender's
+# validation cannot keep; they stay until their cause goes (the run lists every entry it no
+# longer sees: remove those).
 #
-# Import faults being mended:
-CONTINUED_LINES = "mend: a backslash at a line's end continues the statement on the next line"
-REPEATED_VERTEX = "mend: a face that repeats a vertex collapses the repeat or is dropped"
-SPLIT_FOREIGN_VERTICES = "mend: split meshes keep faces that use other blocks' vertices"
 # Left as they are (see the notes of each):
+REPEATED_VERTEX = ("a face that still names a vertex twice once runs of one vertex are collapsed: "
+                   "the library drops it (counted on its console), the host's importer cuts it "
+                   "into valid polygons")
 DUPLICATE_FACES = ("the file repeats faces on the same vertices: the library keeps each, the "
                    "host's importer and Mesh.validate() keep one")
 FILE_NAN = "the file's coordinates include NaN, which Mesh.validate() replaces"
-HOST_UTF16 = ("host: reads a UTF-16 file as zero vertices and faces; the library makes no mesh "
-              "of it")
 HOST_NORMAL_INDEX_ZERO = ("host: drops a face whose normal index is 0; the library reads no "
                           "normals and keeps it")
 
@@ -64,28 +61,22 @@ def in_both_modes(cause, *aspects):
 
 
 EXPECTED = {
-    "assimp/test/models/OBJ/box_UTF16BE.obj": in_both_modes(HOST_UTF16, "positions", "polygons"),
-    "assimp/test/models/OBJ/box_longline.obj":
-        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
-    "assimp/test/models/OBJ/concave_polygon.obj":
-        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
-    "assimp/test/models/invalid/malformed.obj":
-        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
-    # The comment's continued last line "org" is read as an "o" statement naming "rg".
-    "helix-toolkit/Models/obj/obj_format_tests/line_continuation_comment.obj":
-        {("split", "names"): CONTINUED_LINES},
-    "helix-toolkit/Models/obj/obj_format_tests/line_continuation_empty_continuation.obj":
-        in_both_modes(CONTINUED_LINES, "positions", "polygons"),
-    "obj2gltf/specs/data/box-negative-indices/box-negative-indices.obj":
-        {("split", "polygons"): SPLIT_FOREIGN_VERTICES},
+    "assimp/test/models/OBJ/box_longline.obj": in_both_modes(REPEATED_VERTEX, "polygons"),
+    "assimp/test/models/OBJ/concave_polygon.obj": in_both_modes(REPEATED_VERTEX, "polygons"),
     "tinyobjloader/models/issue-140-zero-face-idx.obj":
         in_both_modes(HOST_NORMAL_INDEX_ZERO, "positions", "polygons"),
     "tinyobjloader/models/test-nan.obj": in_both_modes(FILE_NAN, "validate"),
-    "trimesh/models/wallhole.obj": in_both_modes(CONTINUED_LINES, "polygons"),
     "ufbx/data/synthetic_partial_attrib_0_obj.obj":
         in_both_modes(DUPLICATE_FACES, "polygons", "validate"),
-    "ufbx/data/zbrush_polygroup_mess_0_obj.obj":
-        in_both_modes(REPEATED_VERTEX, "polygons", "validate"),
+    # The host's importer also drops three of the faces the library keeps collapsed.
+    "ufbx/data/zbrush_polygroup_mess_0_obj.obj": in_both_modes(REPEATED_VERTEX, "polygons"),
+}
+
+# Files the library refuses (the operator reports an error, no object is made) with the reason.
+REFUSED = {
+    "assimp/test/models/OBJ/box_UTF16BE.obj":
+        "a UTF-16 file: the library says so on its console (the host's importer reads it as "
+        "zero vertices and faces)",
 }
 
 # Files on which the host's own importer (Blender 3.4.1) crashes the process: the add-on's import
@@ -293,6 +284,9 @@ def check_corpus(folder, survey):
     failures, stale = [], []
     for path in files:
         name = os.path.relpath(path, folder).replace(os.sep, "/")
+        if name in REFUSED:
+            failures += check_refused_file(path, name)
+            continue
         try:
             found = check_file(path, name in HOST_CRASHES)
         except Exception:  # one file's crash is that file's failure, the others still run
@@ -311,6 +305,22 @@ def check_corpus(folder, survey):
           f" ({len(HOST_CRASHES)} checked alone: the host's importer crashes on them)")
     for line in stale:
         say(f"  no longer differs, remove from EXPECTED: {line}")
+    return failures
+
+
+def check_refused_file(path, name):
+    """The operator reports the library's refusal as an error and makes no object."""
+    failures = []
+    for mode in BOTH:
+        clear_scene()
+        try:
+            import_addon(path, split=(mode == "split"))
+            failures.append(f"{name} [{mode}]: imported, expected refused ({REFUSED[name]})")
+        except RuntimeError as error:  # bpy.ops turns an ERROR report into RuntimeError
+            if "refused" not in str(error):
+                failures.append(f"{name} [{mode}]: unexpected report {error}")
+        if bpy.data.objects:
+            failures.append(f"{name} [{mode}]: refused, but objects were made")
     return failures
 
 

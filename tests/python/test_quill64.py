@@ -747,6 +747,15 @@ class BindingImport(FreshLibrary):
             quill64.import_obj(self.path, library=refusing)
         self.assertIn(self.path, str(raised.exception))
 
+    def test_file_the_library_refuses_raises(self):
+        # A UTF-16 file opens, and the library refuses it with a console line.
+        with open(self.path, "wb") as obj:
+            obj.write("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n".encode("utf-16"))
+        for split in (False, True):
+            with self.assertRaises(quill64.ImportRefused) as raised, CapturedStdout():
+                quill64.import_obj(self.path, split=split, library=self.lib)
+            self.assertIn(self.path, str(raised.exception))
+
     def test_file_that_cannot_be_opened_raises_with_reason(self):
         missing = os.path.join(self.folder, "none.obj")
         with self.assertRaises(quill64.FileOpenError) as raised, CapturedStdout():
