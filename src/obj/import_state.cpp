@@ -1,53 +1,12 @@
-// Definitions of the import's process-wide tables, and the texture-coordinate table's copies.
+// The import's state record and its reset, and the texture-coordinate table's copies.
 #include "obj/import_state.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quill::obj {
 
-int ξ物G = -1;
-int ξ点G = 0;
-int ξ面G = 0;
-int iVertTotalG = 0;
-int iFaceTotalG = 0;
-bool b第1次遇vG = false;
-bool bNewObjAtVG = true;
-bool bGroupIsObjG = false;
-bool bVblockG = true;
-bool bWideVG = false;
-bool b是负索引G = false;
-std::size_t reported_meshes = 0;
-bool continued_lines_joined = false;
-
-std::vector<std::int32_t> Q物序i点数G;
-std::vector<std::int32_t> QvtNumG;
-std::vector<std::int32_t> QfaceNumG;
-CornerCounts QQcornerNumG;
-卍Bool VB物序b有uvG("VB物序b有uvG");
-卍Bool VB物序b有法线G("VB物序b有法线G");
-
-NameList QsObjNameG;
-std::vector<std::string> V物序str组G;
-
-ObjectSpans object_spans;
-Table<Vec3> VVcoG;
-std::shared_ptr<Table<TexCoord>> VVuvG = std::make_shared<Table<TexCoord>>();
-FaceLists<std::int32_t> VVVfaceVG;
-FaceLists<std::int32_t> VVVfaceUvG;
-UvTable VVVcornerUvG;
-std::vector<std::int32_t> ViUvPendingG;
-
-Table<Edge> VVVedgeG;
-FaceLists<std::int32_t> VVVcornerEdgeG;
-std::vector<bool> split_object_written;
-std::size_t split_objects_unwritten = 0;
-
-Table<Vec3> VcoG;
-FaceLists<std::int32_t> polyVertsG;
-FaceLists<std::int32_t> VVcornerEdgeG;
-Table<Edge> VVedgeG;
-UvTable VVcornerUvG;
-FaceLists<std::int32_t> polyLoopsG;
+ImportState import_state;
 
 UvTable UvTable::indexed(std::shared_ptr<FaceStarts> starts, Table<std::int32_t> indices,
                          std::shared_ptr<const Table<TexCoord>> source) {
@@ -115,44 +74,9 @@ void UvTable::release() {
 }
 
 void reset_import_state() {
-  ξ物G = -1;
-  ξ点G = 0;
-  ξ面G = 0;
-  iVertTotalG = 0;
-  iFaceTotalG = 0;
-  b第1次遇vG = false;
-  bNewObjAtVG = true;
-  bGroupIsObjG = false;
-  bVblockG = true;
-  bWideVG = false;
-  b是负索引G = false;
-  Q物序i点数G.clear();
-  QvtNumG.clear();
-  QfaceNumG.clear();
-  QQcornerNumG.clear();
-  VB物序b有uvG.clear();
-  VB物序b有法线G.clear();
-  QsObjNameG.clear();
-  V物序str组G.clear();
-  object_spans.clear();
-  VVcoG.release();
-  VVuvG = std::make_shared<Table<TexCoord>>();
-  VVVfaceVG.release();
-  VVVfaceUvG.release();
-  VVVcornerUvG.release();
-  ViUvPendingG.clear();
-  VVVedgeG.release();
-  VVVcornerEdgeG.release();
-  split_object_written.clear();
-  split_objects_unwritten = 0;
-  reported_meshes = 0;
-  continued_lines_joined = false;
-  VcoG.release();
-  polyVertsG.release();
-  VVcornerEdgeG.release();
-  VVedgeG.release();
-  VVcornerUvG.release();
-  polyLoopsG.release();
+  // Destroyed and made again in place: the names stay references into the one record.
+  import_state.~ImportState();
+  new (&import_state) ImportState();
 }
 
 }  // namespace quill::obj

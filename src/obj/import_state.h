@@ -171,59 +171,105 @@ class NameList {
   std::size_t count_ = 0;
 };
 
-// ---- Counters and flags ----------------------------------------------------------------------
-extern int ξ物G;           // index of the current object; -1 before the first
-extern int ξ点G;           // vertices read so far in the current object
-extern int ξ面G;           // faces read so far in the current object
-extern int iVertTotalG;    // "v" lines of the whole file
-extern int iFaceTotalG;    // "f" lines of the whole file
-extern bool b第1次遇vG;    // a vertex block is open
-extern bool bNewObjAtVG;   // the next "v" line starts a new object
-extern bool bGroupIsObjG;  // a "g" line came before any "o" line: group names name the objects
-extern bool bVblockG;      // the file keeps an object's "v" lines together
-extern bool bWideVG;       // the first "v" line holds more than 5 blanks
-extern bool b是负索引G;    // faces use negative (relative) indices
-// Meshes the scan reported to the add-on, which sizes the conversion's output arrays for them:
-// the conversion writes no more entries than this.
-extern std::size_t reported_meshes;
-// The scan found continued lines and read the file joining them: the reading pass joins too.
-extern bool continued_lines_joined;
+// The import's state, one record: every table and flag below, as a freshly loaded library has
+// them. The names the system gives them are references into the one record.
+struct ImportState {
+  // ---- Counters and flags -----------------------------------------------------------------------
+  int ξ物G = -1;  // index of the current object; -1 before the first
+  int ξ点G = 0;  // vertices read so far in the current object
+  int ξ面G = 0;  // faces read so far in the current object
+  int iVertTotalG = 0;  // "v" lines of the whole file
+  int iFaceTotalG = 0;  // "f" lines of the whole file
+  bool b第1次遇vG = false;  // a vertex block is open
+  bool bNewObjAtVG = true;  // the next "v" line starts a new object
+  bool bGroupIsObjG = false;  // a "g" line came before any "o" line: group names name the objects
+  bool bVblockG = true;  // the file keeps an object's "v" lines together
+  bool bWideVG = false;  // the first "v" line holds more than 5 blanks
+  bool b是负索引G = false;  // faces use negative (relative) indices
+  // Meshes the scan reported to the add-on, which sizes the conversion's output arrays for them:
+  // the conversion writes no more entries than this.
+  std::size_t reported_meshes = 0;
+  // The scan found continued lines and read the file joining them: the reading pass joins too.
+  bool continued_lines_joined = false;
 
-// ---- Per-object counts (scan) ------------------------------------------------------------------
-extern std::vector<std::int32_t> Q物序i点数G;  // "v" lines per object
-extern std::vector<std::int32_t> QvtNumG;      // "vt" lines per object
-extern std::vector<std::int32_t> QfaceNumG;    // "f" lines per object
-extern CornerCounts QQcornerNumG;              // corner count per face per object
-extern 卍Bool VB物序b有uvG;                    // the object's faces carry texture indices
-extern 卍Bool VB物序b有法线G;                  // the object's faces carry normal indices
+  // ---- Per-object counts (scan) -----------------------------------------------------------------
+  std::vector<std::int32_t> Q物序i点数G;  // "v" lines per object
+  std::vector<std::int32_t> QvtNumG;  // "vt" lines per object
+  std::vector<std::int32_t> QfaceNumG;  // "f" lines per object
+  CornerCounts QQcornerNumG;  // corner count per face per object
+  卍Bool VB物序b有uvG{"VB物序b有uvG"};  // the object's faces carry texture indices
+  卍Bool VB物序b有法线G{"VB物序b有法线G"};  // the object's faces carry normal indices
 
-// ---- Names ------------------------------------------------------------------------------------
-extern NameList QsObjNameG;                   // text of every "o" line, in file order
-extern std::vector<std::string> V物序str组G;  // group name per object (console dump only)
+  // ---- Names ------------------------------------------------------------------------------------
+  NameList QsObjNameG;  // text of every "o" line, in file order
+  std::vector<std::string> V物序str组G;  // group name per object (console dump only)
 
-// ---- Per-object geometry (read; converted in place) -------------------------------------------
-extern ObjectSpans object_spans;
-extern Table<Vec3> VVcoG;                           // positions of all objects
-extern std::shared_ptr<Table<TexCoord>> VVuvG;      // texture coordinates of all objects
-extern FaceLists<std::int32_t> VVVfaceVG;           // stored vertex index per corner (-1: none)
-extern FaceLists<std::int32_t> VVVfaceUvG;          // stored texture index per corner (-1: none)
-extern UvTable VVVcornerUvG;                        // corner coordinates (split conversion)
-extern std::vector<std::int32_t> ViUvPendingG;      // 1 while the object's "vt" block is unread
+  // ---- Per-object geometry (read; converted in place) -------------------------------------------
+  ObjectSpans object_spans;
+  Table<Vec3> VVcoG;  // positions of all objects
+  // Texture coordinates of all objects.
+  std::shared_ptr<Table<TexCoord>> VVuvG = std::make_shared<Table<TexCoord>>();
+  FaceLists<std::int32_t> VVVfaceVG;  // stored vertex index per corner (-1: none)
+  FaceLists<std::int32_t> VVVfaceUvG;  // stored texture index per corner (-1: none)
+  UvTable VVVcornerUvG;  // corner coordinates (split conversion)
+  std::vector<std::int32_t> ViUvPendingG;  // 1 while the object's "vt" block is unread
 
-// ---- Split results ----------------------------------------------------------------------------
-extern Table<Edge> VVVedgeG;                        // edges of all objects, local indices
-extern FaceLists<std::int32_t> VVVcornerEdgeG;      // edge per corner, local to its object
-extern std::vector<bool> split_object_written;      // the fill released this object's results
-extern std::size_t split_objects_unwritten;         // objects whose mesh the fill has not written
+  // ---- Split results ----------------------------------------------------------------------------
+  Table<Edge> VVVedgeG;  // edges of all objects, local indices
+  FaceLists<std::int32_t> VVVcornerEdgeG;  // edge per corner, local to its object
+  std::vector<bool> split_object_written;  // the fill released this object's results
+  std::size_t split_objects_unwritten = 0;  // objects whose mesh the fill has not written
 
-// ---- Merged results ---------------------------------------------------------------------------
-extern Table<Vec3> VcoG;
-extern FaceLists<std::int32_t> polyVertsG;   // vertex indices per polygon (the import's own:
-                                             // mesh queries build tables of their own)
-extern FaceLists<std::int32_t> VVcornerEdgeG;
-extern Table<Edge> VVedgeG;
-extern UvTable VVcornerUvG;                  // also the exchange table of SetUV and GetUV
-extern FaceLists<std::int32_t> polyLoopsG;   // running loop number per corner (GetUV)
+  // ---- Merged results ---------------------------------------------------------------------------
+  Table<Vec3> VcoG;
+  // Vertex indices per polygon (the import's own: mesh queries keep no tables of it).
+  FaceLists<std::int32_t> polyVertsG;
+  FaceLists<std::int32_t> VVcornerEdgeG;
+  Table<Edge> VVedgeG;
+  UvTable VVcornerUvG;  // also the exchange table of SetUV and GetUV
+  FaceLists<std::int32_t> polyLoopsG;  // running loop number per corner (GetUV)
+};
+extern ImportState import_state;
+
+// The system's names of the tables and flags.
+inline int& ξ物G = import_state.ξ物G;
+inline int& ξ点G = import_state.ξ点G;
+inline int& ξ面G = import_state.ξ面G;
+inline int& iVertTotalG = import_state.iVertTotalG;
+inline int& iFaceTotalG = import_state.iFaceTotalG;
+inline bool& b第1次遇vG = import_state.b第1次遇vG;
+inline bool& bNewObjAtVG = import_state.bNewObjAtVG;
+inline bool& bGroupIsObjG = import_state.bGroupIsObjG;
+inline bool& bVblockG = import_state.bVblockG;
+inline bool& bWideVG = import_state.bWideVG;
+inline bool& b是负索引G = import_state.b是负索引G;
+inline std::size_t& reported_meshes = import_state.reported_meshes;
+inline bool& continued_lines_joined = import_state.continued_lines_joined;
+inline std::vector<std::int32_t>& Q物序i点数G = import_state.Q物序i点数G;
+inline std::vector<std::int32_t>& QvtNumG = import_state.QvtNumG;
+inline std::vector<std::int32_t>& QfaceNumG = import_state.QfaceNumG;
+inline CornerCounts& QQcornerNumG = import_state.QQcornerNumG;
+inline 卍Bool& VB物序b有uvG = import_state.VB物序b有uvG;
+inline 卍Bool& VB物序b有法线G = import_state.VB物序b有法线G;
+inline NameList& QsObjNameG = import_state.QsObjNameG;
+inline std::vector<std::string>& V物序str组G = import_state.V物序str组G;
+inline ObjectSpans& object_spans = import_state.object_spans;
+inline Table<Vec3>& VVcoG = import_state.VVcoG;
+inline std::shared_ptr<Table<TexCoord>>& VVuvG = import_state.VVuvG;
+inline FaceLists<std::int32_t>& VVVfaceVG = import_state.VVVfaceVG;
+inline FaceLists<std::int32_t>& VVVfaceUvG = import_state.VVVfaceUvG;
+inline UvTable& VVVcornerUvG = import_state.VVVcornerUvG;
+inline std::vector<std::int32_t>& ViUvPendingG = import_state.ViUvPendingG;
+inline Table<Edge>& VVVedgeG = import_state.VVVedgeG;
+inline FaceLists<std::int32_t>& VVVcornerEdgeG = import_state.VVVcornerEdgeG;
+inline std::vector<bool>& split_object_written = import_state.split_object_written;
+inline std::size_t& split_objects_unwritten = import_state.split_objects_unwritten;
+inline Table<Vec3>& VcoG = import_state.VcoG;
+inline FaceLists<std::int32_t>& polyVertsG = import_state.polyVertsG;
+inline FaceLists<std::int32_t>& VVcornerEdgeG = import_state.VVcornerEdgeG;
+inline Table<Edge>& VVedgeG = import_state.VVedgeG;
+inline UvTable& VVcornerUvG = import_state.VVcornerUvG;
+inline FaceLists<std::int32_t>& polyLoopsG = import_state.polyLoopsG;
 
 // Returns every table and flag above to its load-time state (a scan resets only what an import
 // starts from; this also drops the results of the previous import's conversion).
