@@ -11,7 +11,7 @@
 
 namespace quill::obj {
 
-struct UvTable;
+class UvTable;
 
 // iΔobj点数: counts the file and resets the previous import. Returns 1, or 0 when the file cannot
 // be opened (then `r_objects` is untouched).
