@@ -67,6 +67,10 @@ C_TYPES = {
     # The address of a host pointer field (an ID's properties slot): the add-on computes it.
     "IDProperty**": c_void_p,
     "QuillVector": quill64.exports.QuillVector,
+    # The boundary records of the public header travel as addresses.
+    "QuillVector*": c_void_p, "const QuillVector*": c_void_p,
+    "const QuillPointSet*": c_void_p, "const QuillLineSet*": c_void_p,
+    "const QuillPolygonSet*": c_void_p,
 }
 
 
