@@ -89,7 +89,7 @@ void print_name_line(const char* format, const char* utf8_name) {
 }
 
 std::array<CurveSet*, 3> temporary_curves() {
-  DrawState& s = state();
+  DrawState& s = draw_state();
   return {&s.曲线G1, &s.曲线G2, &s.曲线G3};
 }
 

@@ -48,7 +48,7 @@ void size_main_sets(Resizing& batch) {
 }
 
 std::array<CurveSet*, 4> curve_sets() {
-  DrawState& s = state();
+  DrawState& s = draw_state();
   return {&s.曲线G1, &s.曲线G2, &s.曲线G3, &s.曲线G4};
 }
 
@@ -112,19 +112,19 @@ void define_curve_sets(std::int32_t a, std::int32_t b, std::int32_t c, std::int3
   画点G.iPoints = size;
   画点G.iMarkers = size;
   画厶囗G.iItems = e;
-  state().marker_half_width = 5;
-  state().print_counter = 5;
+  draw_state().marker_half_width = 5;
+  draw_state().print_counter = 5;
   batch.commit();
 }
 
 void define_marker_width() {
-  state().marker_half_width = 5;
-  state().print_counter = 5;
+  draw_state().marker_half_width = 5;
+  draw_state().print_counter = 5;
 }
 
 void define_circle_sets(std::int32_t* p1, std::int32_t* p2, std::int32_t* p3) {
   Resizing batch;
-  DrawState& s = state();
+  DrawState& s = draw_state();
   const std::array<CircleSet*, 4> circles = {&s.圆, &s.圆1, &s.圆2, &s.圆3};
   for (CircleSet* circle : circles) {
     size_point_set(batch, circle->points, 1, 1);
@@ -143,6 +143,6 @@ void define_circle_sets(std::int32_t* p1, std::int32_t* p2, std::int32_t* p3) {
   if (p3 != nullptr) *p3 = 1;
 }
 
-std::int32_t print_count_flag() { return state().print_counter > 0 ? 1 : 0; }
+std::int32_t print_count_flag() { return draw_state().print_counter > 0 ? 1 : 0; }
 
 }  // namespace quill::draw

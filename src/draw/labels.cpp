@@ -76,12 +76,12 @@ void draw_labels(const Items& labels, std::int32_t in_use, std::int32_t* count, 
 }  // namespace
 
 void draw_text_labels(std::int32_t* count, float* records, char* texts, bool world) {
-  DrawState& s = state();
+  DrawState& s = draw_state();
   draw_labels(s.V字画G, s.iSize字画G, count, records, &s.V字G, texts, world);
 }
 
 void draw_number_labels(std::int32_t* count, float* records, bool world) {
-  DrawState& s = state();
+  DrawState& s = draw_state();
   draw_labels(s.V数画G, s.iSize数画G, count, records, nullptr, nullptr, world);
 }
 

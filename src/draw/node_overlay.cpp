@@ -16,6 +16,9 @@ namespace {
 
 constexpr char tree_type[] = "zorvik_nodes";
 
+// The box's line number is fixed, not this source's __LINE__: users know the report by it.
+constexpr int no_screen_report_line = 139;
+
 // An exact, case-sensitive comparison that never reads past the 64-byte field (a field without a
 // terminator within its bytes matches nothing).
 bool names_tree_type(const char (&field)[64]) {
@@ -37,10 +40,9 @@ const host::ARegion* first_window_region(const host::ScrArea& area) {
 }
 
 void register_region(const host::ARegion* region, host::bNodeTree* tree) {
-  DrawState& s = state();
-  if (s.v2dRegionG == nullptr) s.v2dRegionG = region;
-  if (s.v2dG == nullptr) s.v2dG = &s.v2dRegionG->v2d;
-  NodeRegion& entry = s.nodeRegionsG[region];
+  if (v2dRegionG == nullptr) v2dRegionG = region;
+  if (v2dG == nullptr) v2dG = &v2dRegionG->v2d;
+  NodeRegion& entry = nodeRegionsG[region];
   entry.tree = tree;
   entry.nodeMarks.clear();
 }
@@ -58,12 +60,11 @@ void register_area(const host::ScrArea& area) {
 }  // namespace
 
 void register_node_editors(const host::bContext* context, bool force) {
-  DrawState& s = state();
-  if (!force && s.v2dRegionG != nullptr && s.v2dG != nullptr) return;
-  s.nodeRegionsG.clear();
+  if (!force && v2dRegionG != nullptr && v2dG != nullptr) return;
+  nodeRegionsG.clear();
   const host::bScreen* screen = context != nullptr ? context->wm_screen : nullptr;
   if (screen == nullptr) {
-    error_box("__", "◆", "screen 二二 NULL", 139, u8"Δ载入v2dLIB", __FILE__);
+    error_box("__", "◆", "screen 二二 NULL", no_screen_report_line, u8"Δ载入v2dLIB", __FILE__);
     return;
   }
   for (auto* area = static_cast<const host::ScrArea*>(screen->areabase.first); area != nullptr;
@@ -109,8 +110,8 @@ void draw_node_marks(const host::bContext* context, std::int32_t* count, std::in
   if (records == nullptr) return;
   const host::ARegion* region = context != nullptr ? context->wm_region : nullptr;
   std::int32_t k = 0;
-  const auto found = state().nodeRegionsG.find(region);
-  if (found != state().nodeRegionsG.end() && found->second.tree != nullptr) {
+  const auto found = nodeRegionsG.find(region);
+  if (found != nodeRegionsG.end() && found->second.tree != nullptr) {
     for (const auto& entry : found->second.nodeMarks) {
       const std::array<float, 3>& mark = entry.second;
       std::int32_t* record = records + 12 * k;

@@ -267,8 +267,8 @@ void draw_coloured_strips(std::int32_t* count, float* records) {
 
 void draw_markers(std::int32_t* count, float* records) {
   const View view = current_view();
-  const float w = static_cast<float>(state().marker_half_width);
-  const float h = static_cast<float>(state().marker_half_height);
+  const float w = static_cast<float>(draw_state().marker_half_width);
+  const float h = static_cast<float>(draw_state().marker_half_height);
   const Items& markers = 画点G.VVMarkers;
   const SetOutput out{count, records, nullptr};
   draw_set(画点G.iMarkersUsed, markers.size(), out, nullptr, [&](std::size_t used) {
@@ -287,7 +287,7 @@ void draw_markers(std::int32_t* count, float* records) {
 
 void draw_curves(const SetOutput (&sets)[10]) {
   const View view = current_view();
-  DrawState& s = state();
+  DrawState& s = draw_state();
   CurveSet* const curves[] = {&s.曲线G1, &s.曲线G2, &s.曲线G3, &s.曲线G4};
   for (std::size_t c = 0; c < 4; ++c) {
     const PointSet& points = curves[c]->points;
@@ -305,7 +305,7 @@ void draw_curves(const SetOutput (&sets)[10]) {
 
 void draw_circles(const SetOutput (&sets)[8]) {
   const View view = current_view();
-  DrawState& s = state();
+  DrawState& s = draw_state();
   const CircleSet* const circles[] = {&s.圆, &s.圆1, &s.圆2, &s.圆3};
   for (std::size_t c = 0; c < 4; ++c) {
     const PointSet& points = circles[c]->points;

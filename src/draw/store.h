@@ -123,24 +123,32 @@ struct DrawState {
   const host::View2D* v2dG = nullptr;
 };
 
-DrawState& state();
+DrawState& draw_state();
 
 // Returns the whole subsystem to its state at load (defaults included).
-void reset_state();
+void reset_draw_state();
 
 // The store under its names.
-extern PointSet& 画点G;
-extern LineSet& 画线G;
-extern PolygonSet& 画厶G;
-extern PolygonSet& 画囗G;
-extern PolygonSet& 画厶囗G;
-extern Items& V丅;
-extern Items& V段序V3一一画dbG;
-extern Items& V条序V5乛画dbG;
-extern Items& V段序V2一一卅彡画G;
-extern std::int32_t& iSize丅dbG;
-extern std::int32_t& iSize一一dbG;
-extern std::int32_t& iSize乛dbG;
-extern std::int32_t& iSize卅彡G;
+inline PointSet& 画点G = draw_state().画点G;
+inline LineSet& 画线G = draw_state().画线G;
+inline PolygonSet& 画厶G = draw_state().画厶G;
+inline PolygonSet& 画囗G = draw_state().画囗G;
+inline PolygonSet& 画厶囗G = draw_state().画厶囗G;
+inline Items& V丅 = draw_state().V丅;
+inline Items& V段序V3一一画dbG = draw_state().V段序V3一一画dbG;
+inline Items& V条序V5乛画dbG = draw_state().V条序V5乛画dbG;
+inline Items& V段序V2一一卅彡画G = draw_state().V段序V2一一卅彡画G;
+inline std::int32_t& iSize丅dbG = draw_state().iSize丅dbG;
+inline std::int32_t& iSize一一dbG = draw_state().iSize一一dbG;
+inline std::int32_t& iSize乛dbG = draw_state().iSize乛dbG;
+inline std::int32_t& iSize卅彡G = draw_state().iSize卅彡G;
+inline auto& V字画G = draw_state().V字画G;
+inline auto& iSize字画G = draw_state().iSize字画G;
+inline auto& V字G = draw_state().V字G;
+inline auto& V数画G = draw_state().V数画G;
+inline auto& iSize数画G = draw_state().iSize数画G;
+inline auto& nodeRegionsG = draw_state().nodeRegionsG;
+inline auto& v2dRegionG = draw_state().v2dRegionG;
+inline auto& v2dG = draw_state().v2dG;
 
 }  // namespace quill::draw

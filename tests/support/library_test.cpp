@@ -3,6 +3,7 @@
 
 #include "diag/diag.h"
 #include "hierarchy/state.h"
+#include "draw/store.h"
 #include "host/context_cache.h"
 #include "host/memory_blocks.h"
 #include "mesh/query_state.h"
@@ -21,6 +22,7 @@ void reset_library_state() {
   host::reset_memory_blocks();
   prop::reset_dictionary_state();
   hierarchy::reset_state();
+  draw::reset_draw_state();
 }
 
 }  // namespace quill::testing
