@@ -34,15 +34,18 @@ std::size_t page_size() {
 
 }  // namespace
 
-GuardedBlock::GuardedBlock(std::size_t bytes) {
+GuardedBlock::GuardedBlock(std::size_t bytes, Guard guard) {
   const std::size_t page = page_size();
   const std::size_t usable = (bytes + page - 1) / page * page;
   mapped_ = usable + page;
+  const bool in_front = guard == Guard::in_front;
+  const std::size_t guard_offset = in_front ? 0 : usable;
 #ifdef _WIN32
   base_ = VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (base_ == nullptr) throw std::bad_alloc();
   DWORD old_protect = 0;
-  if (!VirtualProtect(static_cast<char*>(base_) + usable, page, PAGE_NOACCESS, &old_protect)) {
+  if (!VirtualProtect(static_cast<char*>(base_) + guard_offset, page, PAGE_NOACCESS,
+                      &old_protect)) {
     VirtualFree(base_, 0, MEM_RELEASE);
     throw std::runtime_error("guard page: VirtualProtect failed");
   }
@@ -50,13 +53,13 @@ GuardedBlock::GuardedBlock(std::size_t bytes) {
   void* mapped = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   base_ = mapped;
-  if (mprotect(static_cast<char*>(base_) + usable, page, PROT_NONE) != 0) {
+  if (mprotect(static_cast<char*>(base_) + guard_offset, page, PROT_NONE) != 0) {
     munmap(base_, mapped_);
     throw std::runtime_error("guard page: mprotect failed");
   }
 #endif
-  // Fresh pages are zero; the data ends where the guard page begins.
-  data_ = static_cast<char*>(base_) + (usable - bytes);
+  // Fresh pages are zero; the data ends where the guard page begins, or begins where it ends.
+  data_ = static_cast<char*>(base_) + (in_front ? page : usable - bytes);
 }
 
 void GuardedBlock::revoke() {
@@ -374,8 +377,9 @@ host::Object* HostBuilder::child(const char* name, host::Object* parent, short t
 }
 
 host::bContext* HostBuilder::context(host::Main* main_db, host::Scene* sc, host::wmWindow* win,
-                                     host::bScreen* scr) {
+                                     host::bScreen* scr, host::ARegion* region) {
   host::bContext* c = record<host::bContext>();
+  c->wm_region = region;
   c->data_main = main_db;
   c->data_scene = sc;
   c->wm_window = win;
@@ -459,6 +463,18 @@ host::SpaceNode* HostBuilder::node_space(host::ScrArea* a, const char* tree_idna
   space->nodetree = tree;
   append(a->spacedata, &space->link);
   return space;
+}
+
+HostBuilder::NodeEditor HostBuilder::node_editor(host::bScreen* scr, const char* tree_idname,
+                                                 host::bNodeTree* tree, host::rctf cur,
+                                                 host::rcti mask) {
+  NodeEditor editor{};
+  editor.area = area(scr, host::SPACE_NODE);
+  editor.space = node_space(editor.area, tree_idname, tree);
+  editor.region = region(editor.area, host::RGN_TYPE_WINDOW);
+  editor.region->v2d.cur = cur;
+  editor.region->v2d.mask = mask;
+  return editor;
 }
 
 host::IDProperty* HostBuilder::properties(host::ID& owner) {

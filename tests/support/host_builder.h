@@ -26,11 +26,13 @@
 
 namespace quill::testing {
 
-// One block of pages whose last page is inaccessible. `data` is placed so that `bytes` bytes end
-// exactly at the guard page.
+// One block of pages with an inaccessible guard page. With the guard after the data (the usual
+// form), `data` is placed so that `bytes` bytes end exactly at the guard page; with the guard in
+// front, the data begins exactly where the guard page ends, so a read before element 0 faults.
 class GuardedBlock {
  public:
-  explicit GuardedBlock(std::size_t bytes);
+  enum class Guard { after, in_front };
+  explicit GuardedBlock(std::size_t bytes, Guard guard = Guard::after);
   ~GuardedBlock();
   GuardedBlock(const GuardedBlock&) = delete;
   GuardedBlock& operator=(const GuardedBlock&) = delete;
@@ -110,6 +112,15 @@ class HostBuilder {
   T* guarded_array(std::size_t count) {
     static_assert(alignof(T) <= alignof(std::max_align_t));
     blocks_.push_back(std::make_unique<GuardedBlock>(count * sizeof(T)));
+    return static_cast<T*>(blocks_.back()->data());
+  }
+
+  // `count` zeroed elements that begin right after a guard page: an access before the first
+  // element faults.
+  template <class T>
+  T* front_guarded_array(std::size_t count) {
+    blocks_.push_back(
+        std::make_unique<GuardedBlock>(count * sizeof(T), GuardedBlock::Guard::in_front));
     return static_cast<T*>(blocks_.back()->data());
   }
 
@@ -205,9 +216,10 @@ class HostBuilder {
 
   // ---- Context, window, screen --------------------------------------------------------------
 
-  // A context with data.main, data.scene, wm.window and wm.screen set as given (any may be null).
+  // A context with data.main, data.scene, wm.window, wm.screen and wm.region set as given (any
+  // may be null).
   host::bContext* context(host::Main* main_db, host::Scene* scene, host::wmWindow* window,
-                          host::bScreen* screen);
+                          host::bScreen* screen, host::ARegion* region = nullptr);
 
   // A context of a window and screen whose current area and region (wm.area, wm.region) are given.
   host::bContext* view_context(host::wmWindow* window, host::bScreen* screen, host::ScrArea* area,
@@ -244,6 +256,16 @@ class HostBuilder {
 
   // A node-editor space appended to the area's spacedata, showing `tree`.
   host::SpaceNode* node_space(host::ScrArea* area, const char* tree_idname, host::bNodeTree* tree);
+
+  // A node editor: an area of SPACE_NODE on the screen with one space showing `tree` and one
+  // window region whose View2D maps `cur` onto `mask`.
+  struct NodeEditor {
+    host::ScrArea* area;
+    host::SpaceNode* space;
+    host::ARegion* region;
+  };
+  NodeEditor node_editor(host::bScreen* screen, const char* tree_idname, host::bNodeTree* tree,
+                         host::rctf cur = {0, 100, 0, 100}, host::rcti mask = {0, 100, 0, 100});
 
   // ---- ID properties ------------------------------------------------------------------------
 
