@@ -1042,6 +1042,201 @@ class HierarchyExports(FreshLibrary):
         self.assertEqual(call(self.lib, "Mo父VpareG巜"), map_address)
 
 
+# ---- Drawing ----------------------------------------------------------------------------------
+# The draw-set records of the public header, as a caller outside the library lays them out.
+class Float4(ctypes.Structure):
+    _fields_ = [("v", c_float * 4)]
+
+
+class Vector(ctypes.Structure):
+    _fields_ = [("first", c_void_p), ("last", c_void_p), ("end", c_void_p)]
+
+
+class PointSet(ctypes.Structure):
+    _fields_ = [("tag", c_uint8 * 8), ("iPoints", c_int32), ("iMarkers", c_int32),
+                ("iPointsUsed", c_int32), ("iMarkersUsed", c_int32), ("VPoints", Vector),
+                ("VPointsScreen", Vector), ("VMarkersScreen", Vector), ("VVMarkers", Vector),
+                ("f4Colour", Float4)]
+
+
+class LineSet(ctypes.Structure):
+    _fields_ = [("tag", c_uint8 * 8), ("iStrips", c_int32), ("iSegments", c_int32),
+                ("iStripsUsed", c_int32), ("iSegmentsUsed", c_int32), ("strips", Vector),
+                ("VVSegments", Vector), ("f4StripColour", Float4), ("f4SegmentColour", Float4)]
+
+
+class PolygonSet(ctypes.Structure):
+    _fields_ = [("tag", c_uint8 * 8), ("iItems", c_int32), ("iItemsUsed", c_int32),
+                ("VVItems", Vector)]
+
+
+REGION_WINX, REGION_WINY, REGION_VIEW_PERSMAT = 216, 218, 192
+
+
+def f32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+class DrawingExports(FreshLibrary):
+
+    def setUp(self):
+        super().setUp()
+        self.kept = []
+
+    def vector(self, entries):
+        """A vector record of float4 entries in storage this test keeps alive."""
+        if not entries:
+            return Vector(None, None, None)
+        array = (Float4 * len(entries))(*[Float4((c_float * 4)(*e)) for e in entries])
+        self.kept.append(array)
+        first = ctypes.addressof(array)
+        return Vector(first, first + ctypes.sizeof(array), first + ctypes.sizeof(array))
+
+    def items(self, items):
+        outer = (Vector * len(items))(*[self.vector(item) for item in items])
+        self.kept.append(outer)
+        first = ctypes.addressof(outer)
+        return Vector(first, first + ctypes.sizeof(outer), first + ctypes.sizeof(outer))
+
+    def cache_view(self, winx, winy, persmat):
+        """A screen with one 3D viewport of winx x winy pixels and the given persmat (rows of
+        columns), cached by a forced region search."""
+        screen = self.host.new(SCREEN)
+        region = self.host.region(self.host.area(screen, SPACE_VIEW3D), RGN_TYPE_WINDOW)
+        self.host.put(region, REGION_WINX, "h", winx)
+        self.host.put(region, REGION_WINY, "h", winy)
+        view = struct.unpack_from("<Q", region, REGION["regiondata"])[0]
+        ctypes.memmove(view + REGION_VIEW_PERSMAT, (c_float * 16)(*persmat), 64)
+        self.assertIs(call(self.lib, "b凷rv3d", self.ptr(self.host.context(screen=screen)), True),
+                      True)
+
+    def test_records_have_the_published_layout(self):
+        self.assertEqual(ctypes.sizeof(PointSet), 136)
+        self.assertEqual(PointSet.f4Colour.offset, 120)
+        self.assertEqual(ctypes.sizeof(LineSet), 104)
+        self.assertEqual(LineSet.f4SegmentColour.offset, 88)
+        self.assertEqual(ctypes.sizeof(PolygonSet), 40)
+        self.assertEqual(PolygonSet.VVItems.offset, 16)
+
+    def test_copy_in_then_projection(self):
+        # An orthographic view of scale 0.5 and a 200 x 100 region: x' = 0.5 x, W = 1.
+        self.cache_view(200, 100, [0.5, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, -0.5, 0, 0, 0, 0, 1])
+        record = PointSet(iPoints=3, iPointsUsed=2, f4Colour=Float4((c_float * 4)(1, 0.5, 0, 1)))
+        record.VPoints = self.vector([(1, 0.5, 0, 0), (-2, 1, 3, 0), (4, 4, 4, 0)])
+        call(self.lib, "二画点", ctypes.byref(record))
+        count, colour, points = c_int32(0), (c_float * 4)(), (c_float * 6)(*[-9.0] * 6)
+        nothing = [None] * 12
+        call(self.lib, "下上画bl", ctypes.byref(count), points, colour, *nothing)
+        self.assertEqual(count.value, 2)
+        self.assertEqual(list(colour), [1.0, 0.5, 0.0, 1.0])
+        # x: 0.5 x / 1 * 100 + 100; y: 0.5 y / 1 * 50 + 50; the third point cleared.
+        self.assertEqual(list(points), [150.0, 62.5, 0.0, 75.0, 0.0, 0.0])
+
+    def test_pixels_follow_float32_order(self):
+        persmat = [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2, 0]
+        self.cache_view(801, 599, persmat)
+        point = (0.1, 0.7, -3.3)
+        record = PolygonSet(iItemsUsed=1)
+        record.VVItems = self.items([[point + (0,), (1, 1, -2, 0), (2, 1, -2, 0), (0.5, 0.5, 1, 1)]])
+        call(self.lib, "二画厶", ctypes.byref(record))
+        count, triangles = c_int32(0), (c_float * 16)()
+        call(self.lib, "下上画bl", *([None] * 9), ctypes.byref(count), triangles, *([None] * 4))
+        x, y, z = (f32(v) for v in point)
+        w = f32(f32(f32(x * 0) + f32(y * 0)) + f32(z * -1))
+        hx, hy = f32(801 * 0.5), f32(599 * 0.5)
+        self.assertEqual(triangles[0], f32(f32(f32(x / w) * hx) + hx))
+        self.assertEqual(triangles[1], f32(f32(f32(y / w) * hy) + hy))
+        self.assertEqual(list(triangles[12:16]), [0.5, 0.5, 1.0, 1.0])
+
+    def test_arguments_reach_their_sets(self):
+        points = PointSet(iPointsUsed=-11, f4Colour=Float4((c_float * 4)(0.1, 0, 0, 0)))
+        lines = LineSet(iStripsUsed=-12, iSegmentsUsed=-13,
+                        f4StripColour=Float4((c_float * 4)(0.2, 0, 0, 0)),
+                        f4SegmentColour=Float4((c_float * 4)(0.3, 0, 0, 0)))
+        call(self.lib, "二画点", ctypes.byref(points))
+        call(self.lib, "二画线", ctypes.byref(lines))
+        call(self.lib, "二画厶", ctypes.byref(PolygonSet(iItemsUsed=-14)))
+        call(self.lib, "二画囗", ctypes.byref(PolygonSet(iItemsUsed=-15)))
+        counts = [c_int32(0) for _ in range(6)]
+        colours = [(c_float * 4)() for _ in range(3)]
+        c = [ctypes.byref(n) for n in counts]
+        call(self.lib, "下上画bl", c[0], None, colours[0], c[1], None, colours[1],
+             c[2], None, colours[2], c[3], None, c[4], None, c[5], None)
+        self.assertEqual([n.value for n in counts], [-11, -13, -12, -14, -15, -1])
+        self.assertEqual([round(col[0], 6) for col in colours], [0.1, 0.3, 0.2])
+        curve_counts = [c_int32(0) for _ in range(10)]
+        curve_colours = [(c_float * 4)() for _ in range(9)]
+        arguments = []
+        for i in range(9):
+            arguments += [ctypes.byref(curve_counts[i]), None, curve_colours[i]]
+        arguments += [ctypes.byref(curve_counts[9]), None]
+        call(self.lib, "下上曲线画", *arguments)
+        self.assertEqual([n.value for n in curve_counts], [-1] * 4 + [-13] + [-1] * 5)
+        self.assertEqual([round(col[0], 6) for col in curve_colours], [0.0] * 4 + [0.3] + [0.0] * 4)
+        circle_counts = [c_int32(0) for _ in range(8)]
+        circle_colours = [(c_float * 4)() for _ in range(8)]
+        arguments = []
+        for i in range(8):
+            arguments += [ctypes.byref(circle_counts[i]), None, circle_colours[i]]
+        call(self.lib, "下上圆画", *arguments)
+        self.assertEqual([n.value for n in circle_counts], [-1] * 8)
+        self.assertEqual([list(col) for col in circle_colours], [[0.0, 1.0, 1.0, 1.0]] * 8)
+
+    def test_list_copy_in_and_copy_out(self):
+        in_use = c_int32(1)
+        listed = self.items([[(1, 2, 3, 0), (0.5, 0.5, 0.5, 1)], [(4, 5, 6, 0), (1, 1, 1, 1)]])
+        call(self.lib, "三VV2丅画db", None, ctypes.byref(in_use), ctypes.byref(listed))
+        out_count, out = c_int32(0), Vector(None, None, None)
+        call(self.lib, "三VV丅画G", ctypes.byref(out_count), ctypes.byref(out))
+        self.assertEqual(out_count.value, 1)
+        self.assertEqual((out.last - out.first) // ctypes.sizeof(Vector), 2)
+        second = Vector.from_address(out.first + ctypes.sizeof(Vector))
+        self.assertEqual(list(Float4.from_address(second.first).v), [4.0, 5.0, 6.0, 0.0])
+        counts = [c_int32(0) for _ in range(7)]
+        call(self.lib, "定义画数_py", *[ctypes.byref(n) for n in counts])
+        self.assertEqual([n.value for n in counts], [-1] * 7)
+
+    def test_definitions_and_clears(self):
+        call(self.lib, "py_定义画数", 2, 2, 2, 2, 2, 2, 2)
+        call(self.lib, "py_定义画数db", 1, 1, 1)
+        call(self.lib, "py_定义曲线画数", 3, 3, 3, 4, 5)
+        call(self.lib, "py_定义V曲线画数")
+        call(self.lib, "py_定义画数test")
+        circle = [c_int32(0) for _ in range(3)]
+        call(self.lib, "Δ定义画圆数", *[ctypes.byref(n) for n in circle])
+        self.assertEqual([n.value for n in circle], [1, 200, 1])
+        self.assertEqual(call(self.lib, "iΔ打印次数"), 1)
+        counts = [c_int32(0) for _ in range(7)]
+        call(self.lib, "定义画数_py", *[ctypes.byref(n) for n in counts])
+        self.assertEqual([n.value for n in counts], [4, 2, 2, 4, 2, 2, 5])
+        with CapturedStdout() as out:
+            call(self.lib, "〇画dr", -1)
+            call(self.lib, "〇画艹dr")
+            call(self.lib, "py_定义画数2d", 7)
+        self.assertEqual(out.bytes, "《 《 《 〇画dr \n《《《 〇画艹dr \n《《《  py_定义画数2d ,ciSize一一2d__=7\n"
+                         .encode("utf-8"))
+
+    def test_labels_pixels_and_node_marks(self):
+        count = c_int32(0)
+        call(self.lib, "下上字画", ctypes.byref(count), (c_float * 8)(), ctypes.create_string_buffer(64), 0)
+        self.assertEqual(count.value, -1)
+        call(self.lib, "下上数画", ctypes.byref(count), (c_float * 8)(), 1)
+        self.assertEqual(count.value, -1)
+        self.assertEqual(call(self.lib, "f图点灰", (c_float * 4)(1e8, 1, -1e8, 1), False), 0.25)
+        self.assertEqual(call(self.lib, "f图点灰", (c_float * 4)(1, 1, 1, 1), True), 0.0)
+        self.assertEqual(call(self.lib, "f图点灰", None, False), 0.0)
+        pixels = (c_float * 88)(*range(88))
+        out = (c_float * 4)()
+        call(self.lib, "图点值", pixels, ctypes.byref(c_int32(10)), (c_int32 * 2)(4, 2), out)
+        self.assertEqual(list(out), [84.0, 85.0, 86.0, 87.0])
+        screen = self.host.new(SCREEN)
+        call(self.lib, "Δ载入v2dLIB", self.ptr(self.host.context(screen=screen)), True)
+        marks = (c_int32 * 12)()
+        count.value = -5
+        call(self.lib, "下上一一画2d", self.ptr(self.host.context(screen=screen)), ctypes.byref(count),
+             marks)
+        self.assertEqual(count.value, 0)
+
 if __name__ == "__main__":
     arguments = sys.argv[1:]
     if arguments and not arguments[0].startswith("-"):
