@@ -4,9 +4,11 @@
 #include "draw/projection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <span>
 
+#include "draw/project_many.h"
 #include "draw/project_point.h"
 #include "draw/store.h"
 #include "host/context_cache.h"
@@ -60,20 +62,69 @@ void draw_set(std::int32_t in_use, std::size_t length, const SetOutput& out,
 void draw_points(const Points& points, std::int32_t in_use, const float4& colour,
                  const SetOutput& out, const View& view) {
   draw_set(in_use, points.size(), out, &colour, [&](std::size_t used) {
-    const View v = view;  // kept in registers: the records may alias anything
     const float4* p = points.data();
     float* r = out.records;
-    for (std::size_t i = 0; i < used; ++i) {
-      const Pixel pixel = project(v, p[i]);
-      const bool drawn = pixel.visible && !xy_zero(p[i]);
-      r[2 * i] = drawn ? pixel.x : 0.0F;
-      r[2 * i + 1] = drawn ? pixel.y : 0.0F;
-    }
+    project_points(view, p, used, r);
     for (std::size_t i = used; i < points.size() && !xy_zero(p[i]); ++i) {
       r[2 * i] = 0.0F;
       r[2 * i + 1] = 0.0F;
     }
   });
+}
+
+// Walks items [0, used) with their entries projected in runs: the entries of consecutive items
+// lie one after the other, so a run of items is projected in one go into stack buffers, and
+// `draw(i, item, xs, ys)` gets item i with the pixels of its entries (xs NaN where one cannot be
+// seen). Items of exactly the shape are found by their index alone; an item too large for the
+// buffers has its first `shape` entries projected alone.
+constexpr std::size_t run_entries = 240;  // a multiple of every shape's entry count
+
+template <class Draw>
+void walk_uniform(const View& view, const Items& items, std::size_t used, std::size_t shape,
+                  Draw&& draw) {
+  float xs[run_entries];
+  float ys[run_entries];
+  const float4* entries = items.entries();
+  const std::size_t per_run = run_entries / shape;
+  for (std::size_t first = 0; first < used; first += per_run) {
+    const std::size_t count = std::min(per_run, used - first);
+    project_positions(view, entries + first * shape, count * shape, xs, ys);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t at = (first + k) * shape;
+      draw(first + k, std::span<const float4>(entries + at, shape), xs + k * shape, ys + k * shape);
+    }
+  }
+}
+
+template <class Draw>
+void walk_projected(const View& view, const Items& items, std::size_t used, std::size_t shape,
+                    Draw&& draw) {
+  if (items.uniform()) {
+    walk_uniform(view, items, used, shape, draw);
+    return;
+  }
+  float xs[run_entries];
+  float ys[run_entries];
+  std::size_t i = 0;
+  while (i < used) {
+    const float4* base = items.item(i).data();
+    std::size_t end = i;
+    std::size_t entries = 0;
+    while (end < used && entries + items.item(end).size() <= run_entries) {
+      entries += items.item(end++).size();
+    }
+    if (end == i) {  // item i alone is larger than the buffers
+      project_positions(view, base, shape, xs, ys);
+      draw(i, items.item(i), xs, ys);
+      ++i;
+      continue;
+    }
+    project_positions(view, base, entries, xs, ys);
+    for (; i < end; ++i) {
+      const std::span<const float4> item = items.item(i);
+      draw(i, item, xs + (item.data() - base), ys + (item.data() - base));
+    }
+  }
 }
 
 // The record form of a kind of item: its shape, its vertices (the first entries), where they go
@@ -125,18 +176,17 @@ void clear_vertices(float* record) {
   }
 }
 
-// Draws one in-use item into its record; false (nothing written) when it is to be cleared.
+// Draws one in-use item from its projected entries; false (nothing written) when it is to be
+// cleared.
 template <Form F>
-bool draw_item(const View& view, std::span<const float4> item, float* record) {
+bool draw_item(std::span<const float4> item, const float* xs, const float* ys, float* record) {
   if (item.size() < F.shape || is_empty<F>(item)) return false;
-  Pixel pixels[F.vertices];
   for (std::size_t k = 0; k < F.vertices; ++k) {
-    pixels[k] = project(view, item[k]);
-    if (!pixels[k].visible) return false;
+    if (std::isnan(xs[k])) return false;
   }
   for (std::size_t k = 0; k < F.vertices; ++k) {
-    record[k * F.vertex_floats] = pixels[k].x;
-    record[k * F.vertex_floats + 1] = pixels[k].y;
+    record[k * F.vertex_floats] = xs[k];
+    record[k * F.vertex_floats + 1] = ys[k];
   }
   if constexpr (F.colour_entry >= 0) {
     write_colour_slot(record + 4 * F.vertices, item[static_cast<std::size_t>(F.colour_entry)], 1.0F);
@@ -148,14 +198,20 @@ template <Form F>
 void draw_items(const Items& items, std::int32_t in_use, const float4* colour,
                 const SetOutput& out, const View& view) {
   draw_set(in_use, items.size(), out, colour, [&](std::size_t used) {
-    const View v = view;
-    float* record = out.records;
-    std::size_t i = 0;
-    for (; i < used; ++i, record += F.record_floats) {
-      if (!draw_item<F>(v, items.item(i), record)) clear_vertices<F>(record);
+    float* records = out.records;
+    constexpr bool packed = F.vertex_floats == 2 && F.vertices == F.shape;
+    if (packed && items.uniform()) {
+      // Segments and strips of exactly their shape: each record is its entries' pixel pairs.
+      project_packed_items(view, items.entries(), used, F.shape, records);
+    } else {
+      walk_projected(view, items, used, F.shape,
+                     [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {
+                       float* record = records + i * F.record_floats;
+                       if (!draw_item<F>(item, xs, ys, record)) clear_vertices<F>(record);
+                     });
     }
-    for (; i < items.size() && !stops<F>(items.item(i)); ++i, record += F.record_floats) {
-      clear_vertices<F>(record);
+    for (std::size_t i = used; i < items.size() && !stops<F>(items.item(i)); ++i) {
+      clear_vertices<F>(records + i * F.record_floats);
     }
   });
 }
@@ -178,17 +234,15 @@ void clear_slots(float* record, std::size_t vertices) {
   }
 }
 
-bool draw_mixed_item(const View& view, std::span<const float4> item, std::size_t vertices,
-                     float* record) {
+bool draw_mixed_item(std::span<const float4> item, std::size_t vertices, const float* xs,
+                     const float* ys, float* record) {
   if (item.size() < quad_shape || (xy_zero(item[0]) && xy_zero(item[2]))) return false;
-  Pixel pixels[4];
   for (std::size_t k = 0; k < vertices; ++k) {
-    pixels[k] = project(view, item[k]);
-    if (!pixels[k].visible) return false;
+    if (std::isnan(xs[k])) return false;
   }
   for (std::size_t k = 0; k < vertices; ++k) {
-    record[4 * k] = pixels[k].x;
-    record[4 * k + 1] = pixels[k].y;
+    record[4 * k] = xs[k];
+    record[4 * k + 1] = ys[k];
   }
   write_colour_slot(record + 4 * vertices, item[vertices], mixed_alpha);
   return true;
@@ -197,19 +251,19 @@ bool draw_mixed_item(const View& view, std::span<const float4> item, std::size_t
 void draw_mixed(const PolygonSet& set, const SetOutput& out, const View& view) {
   const Items& items = set.VVItems;
   draw_set(set.iItemsUsed, items.size(), out, nullptr, [&](std::size_t used) {
-    const View v = view;
-    float* record = out.records;
-    std::size_t vertices = 0;  // of the last in-use item: the slots the trailing clear zeroes
-    std::size_t i = 0;
-    for (; i < used; ++i, record += mixed_record_floats) {
-      const std::span<const float4> item = items.item(i);
-      vertices = mixed_vertex_count(item);
-      if (!draw_mixed_item(v, item, vertices, record)) clear_slots(record, vertices);
-    }
-    for (; i < items.size(); ++i, record += mixed_record_floats) {
+    float* records = out.records;
+    walk_projected(view, items, used, quad_shape,
+                   [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {
+      const std::size_t vertices = mixed_vertex_count(item);
+      float* record = records + i * mixed_record_floats;
+      if (!draw_mixed_item(item, vertices, xs, ys, record)) clear_slots(record, vertices);
+    });
+    // The trailing clear zeroes as many slots as the last in-use item has vertices.
+    const std::size_t vertices = used > 0 ? mixed_vertex_count(items.item(used - 1)) : 0;
+    for (std::size_t i = used; i < items.size(); ++i) {
       const std::span<const float4> item = items.item(i);
       if (item.size() < quad_shape || (xy_zero(item[0]) && xy_zero(item[1]))) break;
-      clear_slots(record, vertices);
+      clear_slots(records + i * mixed_record_floats, vertices);
     }
   });
 }
@@ -220,17 +274,17 @@ void draw_mixed(const PolygonSet& set, const SetOutput& out, const View& view) {
 
 constexpr std::size_t marker_record_floats = 16;
 
-bool draw_marker(const View& view, std::span<const float4> marker, float w, float h,
-                 float* record) {
-  if (marker.size() < marker_shape || xy_zero(marker[0])) return false;
-  const Pixel pixel = project(view, marker[0]);
-  if (!pixel.visible) return false;
-  record[0] = pixel.x - w;
-  record[1] = pixel.y - h;
-  record[4] = pixel.x + w;
-  record[5] = pixel.y - h;
-  record[8] = pixel.x;
-  record[9] = pixel.y + w;
+bool draw_marker(std::span<const float4> marker, const float* xs, const float* ys, float w,
+                 float h, float* record) {
+  if (marker.size() < marker_shape || xy_zero(marker[0]) || std::isnan(xs[0])) return false;
+  const float px = xs[0];
+  const float py = ys[0];
+  record[0] = px - w;
+  record[1] = py - h;
+  record[4] = px + w;
+  record[5] = py - h;
+  record[8] = px;
+  record[9] = py + w;
   write_colour_slot(record + 12, marker[1], 1.0F);
   return true;
 }
@@ -272,15 +326,15 @@ void draw_markers(std::int32_t* count, float* records) {
   const Items& markers = 画点G.VVMarkers;
   const SetOutput out{count, records, nullptr};
   draw_set(画点G.iMarkersUsed, markers.size(), out, nullptr, [&](std::size_t used) {
-    float* record = records;
-    std::size_t i = 0;
-    for (; i < used; ++i, record += marker_record_floats) {
-      if (!draw_marker(view, markers.item(i), w, h, record)) clear_slots(record, 3);
-    }
-    for (; i < markers.size(); ++i, record += marker_record_floats) {
+    walk_projected(view, markers, used, marker_shape,
+                   [&](std::size_t i, std::span<const float4> marker, const float* xs, const float* ys) {
+                     float* record = records + i * marker_record_floats;
+                     if (!draw_marker(marker, xs, ys, w, h, record)) clear_slots(record, 3);
+                   });
+    for (std::size_t i = used; i < markers.size(); ++i) {
       const std::span<const float4> marker = markers.item(i);
       if (marker.size() < marker_shape || xy_zero(marker[0])) break;
-      clear_slots(record, 3);
+      clear_slots(records + i * marker_record_floats, 3);
     }
   });
 }

@@ -23,6 +23,11 @@ Items Items::sized_copy(std::size_t count) const {
   for (std::size_t i = kept + 1; i <= count; ++i) {
     copy.starts_[i] = copy.starts_[i - 1] + shape_;
   }
+  if (uniform_) {
+    copy.uniform_ = true;
+  } else {
+    copy.find_uniform();
+  }
   return copy;
 }
 
@@ -42,6 +47,7 @@ Items Items::copy_of(std::size_t shape, const VectorRecord& record) {
     at += entries.size();
   }
   copy.starts_[outer.size()] = at;
+  copy.find_uniform();
   return copy;
 }
 
@@ -49,6 +55,14 @@ void Items::push_item(std::span<const float4> entries) {
   if (starts_.empty()) starts_.push_back(0);
   for (const float4& entry : entries) entries_.push_back(entry);
   starts_.push_back(entries_.size());
+  uniform_ = uniform_ && entries.size() == shape_;
+}
+
+void Items::find_uniform() {
+  uniform_ = true;
+  for (std::size_t i = 0; i < size() && uniform_; ++i) {
+    uniform_ = starts_[i + 1] - starts_[i] == shape_;
+  }
 }
 
 Points sized_copy(const Points& points, std::size_t count) {

@@ -42,6 +42,10 @@ class Items {
   // Whether item i has at least the entries of the shape.
   bool complete(std::size_t i) const { return starts_[i + 1] - starts_[i] >= shape_; }
 
+  // Whether every item has exactly the shape's entries: item i then begins at entry i * shape.
+  bool uniform() const { return uniform_; }
+  const float4* entries() const { return entries_.data(); }
+
   // A new sequence of `count` items, as this one holds them; items past the end are all-zero
   // items of the shape. Entry counts of the items kept stay as they are.
   Items sized_copy(std::size_t count) const;
@@ -54,7 +58,11 @@ class Items {
   void push_item(std::span<const float4> entries);
 
  private:
+  // Recomputes uniform_ from the starts.
+  void find_uniform();
+
   std::size_t shape_;
+  bool uniform_ = true;
   base::Table<float4> entries_;
   base::Table<std::size_t> starts_;  // size() + 1 entries, or none while empty
 };

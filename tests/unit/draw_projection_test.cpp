@@ -4,6 +4,8 @@
 // short or long of their shape, in-use counts beyond the sequence, views that are missing or
 // that see a point behind the eye, markers, and the curve and circle sets.
 #include <bit>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -442,6 +444,109 @@ TEST_F(DrawProjection, EntriesAtOrBehindThePerspectiveEyeAreEmpty) {
     EXPECT_EQ(bits(flat.records[2 * i]), bits(p.x)) << i;
     EXPECT_EQ(bits(flat.records[2 * i + 1]), bits(p.y)) << i;
   }
+}
+
+// ---- Runs long enough for every lane width -------------------------------------------------
+
+// A scatter of positions with, at positions that move through the lanes, an empty one, one
+// behind the eye and one in the eye's plane (W = 0).
+Entries scatter(std::size_t count) {
+  Entries points;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float a = float((i * 37) % 19) * 0.37F - 3.1F;
+    const float b = float((i * 53) % 23) * 0.29F - 2.7F;
+    float z = -1.5F - float(i % 5) * 0.7F;
+    if (i % 7 == 3) z = 2.0F;   // behind the eye
+    if (i % 11 == 5) z = 0.0F;  // W = 0
+    points.push_back(i % 13 == 6 ? f4(0, 0, z) : f4(a, b, z));
+  }
+  return points;
+}
+
+bool drawable(const ExpectedPixel& p) {
+  return p.w > 0.0F && std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+TEST_F(DrawProjection, RunsOfEveryLengthGiveTheBitsOfTheOneAtATimeOrder) {
+  const CachedView view = perspective();
+  for (std::size_t count = 1; count <= 27; ++count) {
+    const Entries points = scatter(count);
+    画点G.VPoints = points_of(points);
+    画点G.iPointsUsed = static_cast<std::int32_t>(count);
+    Outputs out = outputs(2 * count);
+    draw_main_sets(out.set(), none, none, none, none, none);
+    Expected expected;
+    for (const float4& p : points) {
+      const ExpectedPixel pixel = expected_pixel(view, p);
+      const bool drawn = !(p.v[0] == 0.0F && p.v[1] == 0.0F) && drawable(pixel);
+      expected.push_back(drawn ? pixel.x : 0.0F);
+      expected.push_back(drawn ? pixel.y : 0.0F);
+    }
+    expect_floats(out.records, expected, "points, count " + std::to_string(count));
+  }
+}
+
+TEST_F(DrawProjection, SegmentAndStripRunsOfEveryLengthMatchItemByItem) {
+  const CachedView view = perspective();
+  for (const std::size_t shape : {segment_shape, strip_shape}) {
+    for (std::size_t count = 1; count <= 9; ++count) {
+      const Entries entries = scatter(count * shape);
+      std::vector<Entries> items;
+      for (std::size_t i = 0; i < count; ++i) {
+        items.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(i * shape),
+                           entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * shape));
+        if (i % 4 == 2) items.back()[1] = items.back()[0];  // empty: first two the same
+      }
+      Items sequence = items_of(shape, items);
+      std::int32_t count_out = 0;
+      float* records = sentinel_floats(builder, 2 * shape * count);
+      const std::int32_t used = static_cast<std::int32_t>(count);
+      if (shape == segment_shape) {
+        画线G.VVSegments = std::move(sequence);
+        画线G.iSegmentsUsed = used;
+        draw_main_sets(none, none, {&count_out, records, nullptr}, none, none, none);
+      } else {
+        画线G.V段序V4乛画 = std::move(sequence);
+        画线G.iStripsUsed = used;
+        draw_main_sets(none, {&count_out, records, nullptr}, none, none, none, none);
+      }
+      Expected expected;
+      for (const Entries& item : items) {
+        bool drawn = !(item[0].v[0] == item[1].v[0] && item[0].v[1] == item[1].v[1] &&
+                       item[0].v[2] == item[1].v[2]);
+        for (const float4& e : item) drawn = drawn && drawable(expected_pixel(view, e));
+        for (const float4& e : item) {
+          expected.push_back(drawn ? expected_pixel(view, e).x : 0.0F);
+          expected.push_back(drawn ? expected_pixel(view, e).y : 0.0F);
+        }
+      }
+      expect_floats(records, expected,
+                    "shape " + std::to_string(shape) + ", count " + std::to_string(count));
+    }
+  }
+}
+
+TEST_F(DrawProjection, ItemsOfMixedEntryCountsDrawAsUniformOnes) {
+  perspective();
+  // The same triangles, once as copied in with exact shapes, once after one item grew an extra
+  // entry (its pixels come from a run found through the item starts).
+  std::vector<Entries> items;
+  const Entries entries = scatter(4 * 300);
+  for (std::size_t i = 0; i < 300; ++i) {
+    items.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(4 * i),
+                       entries.begin() + static_cast<std::ptrdiff_t>(4 * i + 4));
+  }
+  画厶G.VVItems = items_of(triangle_shape, items);
+  画厶G.iItemsUsed = 300;
+  float* uniform = sentinel_floats(builder, 16 * 300);
+  std::int32_t count = 0;
+  draw_main_sets(none, none, none, {&count, uniform, nullptr}, none, none);
+  items[150].push_back(f4(1, 1, 1));
+  画厶G.VVItems = items_of(triangle_shape, items);
+  ASSERT_FALSE(画厶G.VVItems.uniform());
+  float* mixed = sentinel_floats(builder, 16 * 300);
+  draw_main_sets(none, none, none, {&count, mixed, nullptr}, none, none);
+  EXPECT_EQ(std::memcmp(uniform, mixed, 16 * 300 * sizeof(float)), 0);
 }
 
 // ---- Markers, curves, circles ----------------------------------------------------------------
