@@ -43,7 +43,7 @@ void scalar_packed(const View& view, const float4* entries, std::size_t items, s
     const float4* item = entries + i * shape;
     float* record = records + 2 * shape * i;
     bool drawn = !same_position(item[0], item[1]);
-    Pixel pixels[4];
+    Pixel pixels[4] = {};
     for (std::size_t k = 0; k < shape; ++k) {
       pixels[k] = project(view, item[k]);
       drawn = drawn && pixels[k].visible;
@@ -55,7 +55,46 @@ void scalar_packed(const View& view, const float4* entries, std::size_t items, s
   }
 }
 
+// The colour slot after a record's `vertices` vertex slots: the entry's r, g, b and alpha 1.
+void write_slot_colour(const float4& colour, std::size_t vertices, float* record) {
+  float* slot = record + 4 * vertices;
+  slot[0] = colour.v[0];
+  slot[1] = colour.v[1];
+  slot[2] = colour.v[2];
+  slot[3] = 1.0F;
+}
+
+void scalar_slotted(const View& view, const float4* entries, std::size_t items,
+                    std::size_t stride, std::size_t vertices, float* records) {
+  for (std::size_t i = 0; i < items; ++i) {
+    const float4* item = entries + stride * i;
+    float* record = records + 4 * (vertices + 1) * i;
+    bool drawn = !same_position(item[0], item[1]);
+    Pixel pixels[4] = {};
+    for (std::size_t k = 0; k < vertices; ++k) {
+      pixels[k] = project(view, item[k]);
+      drawn = drawn && pixels[k].visible;
+    }
+    for (std::size_t k = 0; k < vertices; ++k) {
+      record[4 * k] = drawn ? pixels[k].x : 0.0F;
+      record[4 * k + 1] = drawn ? pixels[k].y : 0.0F;
+    }
+    if (drawn) write_slot_colour(item[vertices], vertices, record);
+  }
+}
+
 #if defined(QUILL_DRAW_SSE2)
+
+// The pixel pairs of an item's first `vertices` (3 or 4) points (lanes of px and py) into its
+// vertex slots, floats 2 and 3 of each slot untouched.
+inline void store_slot_pairs(__m128 px, __m128 py, std::size_t vertices, float* record) {
+  const __m128d low = _mm_castps_pd(_mm_unpacklo_ps(px, py));   // pairs 0, 1
+  const __m128d high = _mm_castps_pd(_mm_unpackhi_ps(px, py));  // pairs 2, 3
+  _mm_storel_pd(reinterpret_cast<double*>(record), low);
+  _mm_storeh_pd(reinterpret_cast<double*>(record + 4), low);
+  _mm_storel_pd(reinterpret_cast<double*>(record + 8), high);
+  if (vertices == 4) _mm_storeh_pd(reinterpret_cast<double*>(record + 12), high);
+}
 
 // The view broadcast into lanes.
 struct Lanes {
@@ -103,6 +142,20 @@ inline Four project_four(const Lanes& l, const float4* p) {
   return {x, y, z, px, py, _mm_and_ps(in_front, _mm_and_ps(finite(px), finite(py)))};
 }
 
+// Whether the item in four lanes is drawn (first two points differ, its 3 or 4 points seen), in
+// every lane.
+inline __m128 drawn_slotted(const Four& f, std::size_t vertices) {
+  const auto swap_pairs = [](__m128 v) { return _mm_shuffle_ps(v, v, 0xB1); };
+  const __m128 same = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(f.x, swap_pairs(f.x)),
+                                            _mm_cmpeq_ps(f.y, swap_pairs(f.y))),
+                                 _mm_cmpeq_ps(f.z, swap_pairs(f.z)));
+  const __m128 first_two = _mm_and_ps(f.visible, swap_pairs(f.visible));
+  const __m128 rest = vertices == 4 ? _mm_shuffle_ps(first_two, first_two, 0xAA)
+                                    : _mm_shuffle_ps(f.visible, f.visible, 0xAA);
+  const __m128 drawn = _mm_andnot_ps(same, _mm_and_ps(first_two, rest));
+  return _mm_shuffle_ps(drawn, drawn, 0x00);
+}
+
 // Lane masks of the items of four entries: every lane of an item true when the item is drawn.
 inline __m128 drawn_items(const Four& f, std::size_t shape) {
   const auto swap_pairs = [](__m128 v) { return _mm_shuffle_ps(v, v, 0xB1); };
@@ -140,12 +193,13 @@ QUILL_AVX inline __m256 finite8(__m256 value) {
                        _CMP_LT_OQ);
 }
 
-// Positions p[0..7]: registers holding p[k] | p[k + 4], transposed within each half.
-QUILL_AVX inline Eight project_eight(const View& view, const float4* p) {
+// Positions low[0..3] and high[0..3]: registers holding low[k] | high[k], transposed within each
+// half.
+QUILL_AVX inline Eight project_eight(const View& view, const float4* low, const float4* high) {
   __m256 r[4];
   for (int k = 0; k < 4; ++k) {
-    r[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p[k].v)),
-                                _mm_loadu_ps(p[k + 4].v), 1);
+    r[k] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low[k].v)),
+                                _mm_loadu_ps(high[k].v), 1);
   }
   const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
   const __m256 t1 = _mm256_unpacklo_ps(r[2], r[3]);
@@ -193,7 +247,7 @@ QUILL_AVX std::size_t avx_points(const View& view, const float4* positions, std:
   std::size_t i = 0;
   const __m256 zero = _mm256_setzero_ps();
   for (; i + 8 <= count; i += 8) {
-    const Eight e = project_eight(view, positions + i);
+    const Eight e = project_eight(view, positions + i, positions + i + 4);
     const __m256 empty = _mm256_and_ps(_mm256_cmp_ps(e.x, zero, _CMP_EQ_OQ),
                                        _mm256_cmp_ps(e.y, zero, _CMP_EQ_OQ));
     store_pairs8(e, _mm256_andnot_ps(empty, e.visible), pairs + 2 * i);
@@ -207,7 +261,7 @@ QUILL_AVX std::size_t avx_packed(const View& view, const float4* entries, std::s
   const std::size_t per_block = 8 / shape;
   std::size_t i = 0;
   for (; i + per_block <= items; i += per_block) {
-    const Eight e = project_eight(view, entries + i * shape);
+    const Eight e = project_eight(view, entries + i * shape, entries + i * shape + 4);
     store_pairs8(e, drawn_items8(e, shape), records + 2 * shape * i);
   }
   return i;
@@ -218,10 +272,42 @@ QUILL_AVX std::size_t avx_positions(const View& view, const float4* positions,
   std::size_t i = 0;
   const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
   for (; i + 8 <= count; i += 8) {
-    const Eight e = project_eight(view, positions + i);
+    const Eight e = project_eight(view, positions + i, positions + i + 4);
     _mm256_storeu_ps(xs + i, _mm256_or_ps(_mm256_and_ps(e.visible, e.px),
                                           _mm256_andnot_ps(e.visible, nan)));
     _mm256_storeu_ps(ys + i, e.py);
+  }
+  return i;
+}
+
+// Items two at a time (one in each half of the registers); returns how many it did.
+QUILL_AVX std::size_t avx_slotted(const View& view, const float4* entries, std::size_t items,
+                                  std::size_t stride, std::size_t vertices, float* records) {
+  const std::size_t record_floats = 4 * (vertices + 1);
+  std::size_t i = 0;
+  for (; i + 2 <= items; i += 2) {
+    const float4* first = entries + stride * i;
+    const Eight e = project_eight(view, first, first + stride);
+    const __m256 same = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(e.x, swap_pairs8(e.x), _CMP_EQ_OQ),
+                      _mm256_cmp_ps(e.y, swap_pairs8(e.y), _CMP_EQ_OQ)),
+        _mm256_cmp_ps(e.z, swap_pairs8(e.z), _CMP_EQ_OQ));
+    const __m256 first_two = _mm256_and_ps(e.visible, swap_pairs8(e.visible));
+    const __m256 rest = vertices == 4 ? _mm256_permute_ps(first_two, 0xAA)
+                                      : _mm256_permute_ps(e.visible, 0xAA);
+    const __m256 drawn =
+        _mm256_permute_ps(_mm256_andnot_ps(same, _mm256_and_ps(first_two, rest)), 0x00);
+    const __m256 px = _mm256_and_ps(drawn, e.px);
+    const __m256 py = _mm256_and_ps(drawn, e.py);
+    const int drawn_bits = _mm256_movemask_ps(drawn);
+    float* record = records + record_floats * i;
+    store_slot_pairs(_mm256_castps256_ps128(px), _mm256_castps256_ps128(py), vertices, record);
+    store_slot_pairs(_mm256_extractf128_ps(px, 1), _mm256_extractf128_ps(py, 1), vertices,
+                     record + record_floats);
+    if ((drawn_bits & 0x01) != 0) write_slot_colour(first[vertices], vertices, record);
+    if ((drawn_bits & 0x10) != 0) {
+      write_slot_colour(first[stride + vertices], vertices, record + record_floats);
+    }
   }
   return i;
 }
@@ -283,6 +369,30 @@ void project_packed_items(const View& view, const float4* entries, std::size_t i
   }
 #endif
   scalar_packed(view, entries + i * shape, items - i, shape, records + 2 * shape * i);
+}
+
+void project_slotted_items(const View& view, const float4* entries, std::size_t items,
+                           std::size_t stride, std::size_t vertices, float* records) {
+  const std::size_t record_floats = 4 * (vertices + 1);
+  std::size_t i = 0;
+#if defined(QUILL_DRAW_AVX)
+  if (view.usable && has_avx()) i = avx_slotted(view, entries, items, stride, vertices, records);
+#endif
+#if defined(QUILL_DRAW_SSE2)
+  if (view.usable) {
+    const Lanes lanes = lanes_of(view);
+    for (; i < items; ++i) {
+      const float4* item = entries + stride * i;
+      const Four f = project_four(lanes, item);
+      const __m128 drawn = drawn_slotted(f, vertices);
+      float* record = records + record_floats * i;
+      store_slot_pairs(_mm_and_ps(drawn, f.px), _mm_and_ps(drawn, f.py), vertices, record);
+      if ((_mm_movemask_ps(drawn) & 1) != 0) write_slot_colour(item[vertices], vertices, record);
+    }
+  }
+#endif
+  scalar_slotted(view, entries + stride * i, items - i, stride, vertices,
+                 records + record_floats * i);
 }
 
 void project_positions(const View& view, const float4* positions, std::size_t count, float* xs,

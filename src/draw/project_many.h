@@ -23,4 +23,13 @@ void project_positions(const View& view, const float4* positions, std::size_t co
 void project_packed_items(const View& view, const float4* entries, std::size_t items,
                           std::size_t shape, float* records);
 
+// Items of `stride` entries laid one after the other from `entries`, whose first `vertices` (3
+// or 4) entries are points and the next their colour (triangles: 4 and 3; quads and strips of
+// four with colour: 5 and 4), into records of `vertices` slots and a colour slot: only the pixel
+// pair of a vertex slot is written, the colour slot gets r, g, b and alpha 1. An item that is
+// empty (first two points equal) or has a point that cannot be seen gets zero pairs and an
+// untouched colour slot.
+void project_slotted_items(const View& view, const float4* entries, std::size_t items,
+                           std::size_t stride, std::size_t vertices, float* records);
+
 }  // namespace quill::draw

@@ -200,9 +200,15 @@ void draw_items(const Items& items, std::int32_t in_use, const float4* colour,
   draw_set(in_use, items.size(), out, colour, [&](std::size_t used) {
     float* records = out.records;
     constexpr bool packed = F.vertex_floats == 2 && F.vertices == F.shape;
+    // Points, then their colour, in records of vertex slots and a colour slot.
+    constexpr bool slotted = F.vertex_floats == 4 && F.vertices >= 3 &&
+                             F.colour_entry == static_cast<int>(F.vertices) &&
+                             F.empty == EmptyTest::first_two_same;
     if (packed && items.uniform()) {
       // Segments and strips of exactly their shape: each record is its entries' pixel pairs.
       project_packed_items(view, items.entries(), used, F.shape, records);
+    } else if (slotted && items.uniform()) {
+      project_slotted_items(view, items.entries(), used, F.shape, F.vertices, records);
     } else {
       walk_projected(view, items, used, F.shape,
                      [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {

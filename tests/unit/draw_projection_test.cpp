@@ -486,42 +486,39 @@ TEST_F(DrawProjection, RunsOfEveryLengthGiveTheBitsOfTheOneAtATimeOrder) {
   }
 }
 
-TEST_F(DrawProjection, SegmentAndStripRunsOfEveryLengthMatchItemByItem) {
+TEST_F(DrawProjection, ItemRunsOfEveryLengthMatchItemByItemInEveryForm) {
   const CachedView view = perspective();
-  for (const std::size_t shape : {segment_shape, strip_shape}) {
+  for (const FormCase& form : form_cases()) {
     for (std::size_t count = 1; count <= 9; ++count) {
-      const Entries entries = scatter(count * shape);
+      const Entries entries = scatter(count * form.shape);
       std::vector<Entries> items;
-      for (std::size_t i = 0; i < count; ++i) {
-        items.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(i * shape),
-                           entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * shape));
-        if (i % 4 == 2) items.back()[1] = items.back()[0];  // empty: first two the same
-      }
-      Items sequence = items_of(shape, items);
-      std::int32_t count_out = 0;
-      float* records = sentinel_floats(builder, 2 * shape * count);
-      const std::int32_t used = static_cast<std::int32_t>(count);
-      if (shape == segment_shape) {
-        画线G.VVSegments = std::move(sequence);
-        画线G.iSegmentsUsed = used;
-        draw_main_sets(none, none, {&count_out, records, nullptr}, none, none, none);
-      } else {
-        画线G.V段序V4乛画 = std::move(sequence);
-        画线G.iStripsUsed = used;
-        draw_main_sets(none, {&count_out, records, nullptr}, none, none, none, none);
-      }
       Expected expected;
-      for (const Entries& item : items) {
-        bool drawn = !(item[0].v[0] == item[1].v[0] && item[0].v[1] == item[1].v[1] &&
-                       item[0].v[2] == item[1].v[2]);
-        for (const float4& e : item) drawn = drawn && drawable(expected_pixel(view, e));
-        for (const float4& e : item) {
-          expected.push_back(drawn ? expected_pixel(view, e).x : 0.0F);
-          expected.push_back(drawn ? expected_pixel(view, e).y : 0.0F);
+      for (std::size_t i = 0; i < count; ++i) {
+        Entries item(entries.begin() + static_cast<std::ptrdiff_t>(i * form.shape),
+                     entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * form.shape));
+        if (form.colour_entry >= 0) {
+          item[static_cast<std::size_t>(form.colour_entry)] = f4(0.25F, 0.5F, float(i), 0.0F);
         }
+        if (i % 4 == 2) {  // empty: the first two the same, or a point at x = y = 0
+          if (form.vertices == 1) item[0] = f4(0, 0, -1);
+          else item[1] = item[0];
+        }
+        bool drawn = form.vertices == 1 ? !(item[0].v[0] == 0.0F && item[0].v[1] == 0.0F)
+                                        : !(item[0].v[0] == item[1].v[0] &&
+                                            item[0].v[1] == item[1].v[1] &&
+                                            item[0].v[2] == item[1].v[2]);
+        for (std::size_t k = 0; k < form.vertices; ++k) {
+          drawn = drawn && drawable(expected_pixel(view, item[k]));
+        }
+        const Expected record = drawn ? expected_record(form, view, item) : cleared_record(form);
+        expected.insert(expected.end(), record.begin(), record.end());
+        items.push_back(item);
       }
-      expect_floats(records, expected,
-                    "shape " + std::to_string(shape) + ", count " + std::to_string(count));
+      form.install(items, static_cast<std::int32_t>(count));
+      std::int32_t count_out = 0;
+      float* records = sentinel_floats(builder, form.record_floats * count);
+      form.run(&count_out, records);
+      expect_floats(records, expected, std::string(form.name) + ", count " + std::to_string(count));
     }
   }
 }
