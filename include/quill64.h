@@ -607,6 +607,7 @@ QUILL_API void 开1网页(const char* path);
 /* When `show` is set, shows the library's modal error box with `text` (NULL: empty); returns
  * once it is dismissed. Otherwise does nothing. */
 QUILL_API void REPORT(const char* text, bool show);
+
 /* ---- Drawing: definitions and copy-in ------------------------------------------------------
  * The library keeps the world-space data of the add-on's viewport overlays in one store of draw
  * sets: 画点G (points and markers), 画线G (strips and segments), 画厶G (triangles), 画囗G
