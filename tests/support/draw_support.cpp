@@ -120,6 +120,10 @@ void check_items(const char* name, const Items& items, std::size_t shape,
   std::size_t entries = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto item = items.item(i);
+    if (items.uniform() && item.size() != items.shape()) {
+      violations.push_back(std::string(name) + ": uniform, yet item " + std::to_string(i) +
+                           " has " + std::to_string(item.size()) + " entries");
+    }
     if (i > 0 && item.data() != items.item(i - 1).data() + items.item(i - 1).size()) {
       violations.push_back(std::string(name) + ": item " + std::to_string(i) + " not in order");
     }

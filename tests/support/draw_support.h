@@ -73,8 +73,9 @@ ExpectedPixel expected_pixel(const CachedView& view, const float4& p);
 // tell "unchanged" exactly.
 std::string draw_store_dump();
 
-// The draw store's invariants: every nested sequence has its kind's shape and its items lie one
-// after the other over exactly its entries; the node overlay's first registration is whole.
+// The draw store's invariants: every nested sequence has its kind's shape, its items lie one
+// after the other over exactly its entries, and one that says it is uniform has only items of
+// exactly its shape (the projections' fast paths rely on it); the node overlay's first registration is whole.
 // Empty when they hold.
 std::vector<std::string> draw_store_violations();
 

@@ -319,3 +319,18 @@ TEST_F(DrawCopyIn, CopyOutHandsFreshStorageAndNeverTouchesTheOldOne) {
 
 }  // namespace
 }  // namespace quill::draw::testing
+
+namespace quill::draw::testing {
+namespace {
+
+TEST_F(DrawCopyIn, TheStoreCheckSeesASequenceOfTheWrongShape) {
+  EXPECT_TRUE(draw_store_violations().empty());
+  画厶G.VVItems = items_of(quad_shape, {Entries(5, f4(1, 1, 1))});  // triangles hold items of 4
+  const std::vector<std::string> violations = draw_store_violations();
+  reset_draw_state();  // the check after the test finds the store whole again
+  ASSERT_EQ(violations.size(), 1u);
+  EXPECT_NE(violations[0].find("画厶G"), std::string::npos) << violations[0];
+}
+
+}  // namespace
+}  // namespace quill::draw::testing
