@@ -1,6 +1,6 @@
 // The overlay drawing benchmark: through the product library as the add-on loads it, copies in
-// 10^5 and 10^6 points, segments, triangles and quads (二画点, 二画线, 二画厶, 二画囗), then runs the
-// projection 下上画bl over each set alone in a perspective view, and prints, per case, the best
+// 10^5 and 10^6 points, segments, triangles and quads (二画点, 二画线, 二画厶, 二画囗), then runs
+// the projection 下上画bl over each set alone in a perspective view, and prints, per case, the best
 // and median times, items per second, and the ratio to the time of streaming the same input and
 // output through memory once (read every entry the projection reads, write every output float).
 // It decides nothing: the numbers are for people tuning the projections.
@@ -58,8 +58,10 @@ struct View {
     region.winx = 1920;
     region.winy = 1080;
     region.regiondata = &view;
-    const float persmat[4][4] = {{1.2F, 0.1F, 0, 0.05F}, {0, 1.9F, 0.2F, 0.02F},
-                                 {0.1F, 0.2F, -1.0F, -1.0F}, {0.3F, -0.2F, -0.2F, 0.5F}};
+    const float persmat[4][4] = {{1.2F, 0.1F, 0, 0.05F},
+                                 {0, 1.9F, 0.2F, 0.02F},
+                                 {0.1F, 0.2F, -1.0F, -1.0F},
+                                 {0.3F, -0.2F, -0.2F, 0.5F}};
     std::memcpy(view.persmat, persmat, sizeof persmat);
     b凷rv3d(reinterpret_cast<bContext*>(&context), true);
   }
@@ -100,21 +102,25 @@ struct CallerItems {
 double stream_seconds(std::size_t in_bytes, std::size_t out_bytes, int runs) {
   std::vector<std::uint64_t> in(in_bytes / sizeof(std::uint64_t), 0x0102030405060708u);
   std::vector<unsigned char> out(out_bytes);
-  return time_of([&] {
-    std::uint64_t folded = 0;
-    for (const std::uint64_t word : in) folded ^= word;
-    std::memset(out.data(), static_cast<int>(folded & 0x7F), out.size());
-    asm volatile("" : : "r"(out.data()) : "memory");
-  }, runs).best;
+  return time_of(
+             [&] {
+               std::uint64_t folded = 0;
+               for (const std::uint64_t word : in) folded ^= word;
+               std::memset(out.data(), static_cast<int>(folded & 0x7F), out.size());
+               asm volatile("" : : "r"(out.data()) : "memory");
+             },
+             runs)
+      .best;
 }
 
 void report(const char* what, std::size_t count, const Timing& copy, const Timing& project,
             double stream) {
-  std::printf("%-10s %8zu | copy-in %8.3f ms %7.1f M/s | projection best %7.3f ms median %7.3f ms"
-              " %7.1f M/s | stream %7.3f ms, ratio %.2f\n",
-              what, count, copy.best * 1e3, double(count) / copy.best / 1e6, project.best * 1e3,
-              project.median * 1e3, double(count) / project.best / 1e6, stream * 1e3,
-              project.best / stream);
+  std::printf(
+      "%-10s %8zu | copy-in %8.3f ms %7.1f M/s | projection best %7.3f ms median %7.3f ms"
+      " %7.1f M/s | stream %7.3f ms, ratio %.2f\n",
+      what, count, copy.best * 1e3, double(count) / copy.best / 1e6, project.best * 1e3,
+      project.median * 1e3, double(count) / project.best / 1e6, stream * 1e3,
+      project.best / stream);
 }
 
 void bench_points(std::size_t count, int runs) {
@@ -127,10 +133,12 @@ void bench_points(std::size_t count, int runs) {
   std::vector<float> out(2 * count);
   int32_t used = 0;
   float colour[4];
-  const Timing project = time_of([&] {
-    下上画bl(&used, out.data(), colour, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  }, runs);
+  const Timing project = time_of(
+      [&] {
+        下上画bl(&used, out.data(), colour, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      },
+      runs);
   report("points", count, copy, project, stream_seconds(16 * count, 8 * count, runs));
 }
 
@@ -143,10 +151,12 @@ void bench_segments(std::size_t count, int runs) {
   std::vector<float> out(4 * count);
   int32_t used = 0;
   float colour[4];
-  const Timing project = time_of([&] {
-    下上画bl(nullptr, nullptr, nullptr, &used, out.data(), colour, nullptr, nullptr, nullptr,
-             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  }, runs);
+  const Timing project = time_of(
+      [&] {
+        下上画bl(nullptr, nullptr, nullptr, &used, out.data(), colour, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      },
+      runs);
   report("segments", count, copy, project, stream_seconds((32 + 8) * count, 16 * count, runs));
 }
 
@@ -160,15 +170,17 @@ void bench_polygons(std::size_t count, bool quads, int runs) {
   const Timing copy = time_of([&] { quads ? 二画囗(&record) : 二画厶(&record); }, runs);
   std::vector<float> out(4 * shape * count);
   int32_t used = 0;
-  const Timing project = time_of([&] {
-    if (quads) {
-      下上画bl(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-               nullptr, nullptr, &used, out.data(), nullptr, nullptr);
-    } else {
-      下上画bl(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-               &used, out.data(), nullptr, nullptr, nullptr, nullptr);
-    }
-  }, runs);
+  const Timing project = time_of(
+      [&] {
+        if (quads) {
+          下上画bl(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, &used, out.data(), nullptr, nullptr);
+        } else {
+          下上画bl(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   &used, out.data(), nullptr, nullptr, nullptr, nullptr);
+        }
+      },
+      runs);
   const std::size_t bytes = 16 * shape * count;
   report(quads ? "quads" : "triangles", count, copy, project,
          stream_seconds(bytes + 8 * count, bytes, runs));

@@ -45,7 +45,8 @@ void clear_points(PointSet& set, std::int32_t n) {
   for (std::size_t j = 0; j < points.size(); ++j) {
     if (n == -1) {
       if (!within(j, set.iPointsUsed)) break;
-      if (points[j].v[0] != 0.0F && points[j].v[1] != 0.0F) zero_point(points, set.VPointsScreen, j);
+      if (points[j].v[0] != 0.0F && points[j].v[1] != 0.0F)
+        zero_point(points, set.VPointsScreen, j);
     } else if (!within(j, n)) {
       if (x_or_y_zero(points[j])) break;
       zero_point(points, set.VPointsScreen, j);
@@ -97,7 +98,8 @@ std::array<CurveSet*, 3> temporary_curves() {
 
 void clear_temporary_sets(std::int32_t n) {
   print_name_line("《 《 《 %s \n", u8"〇画dr");
-  for (CurveSet* curve : temporary_curves()) clear_strips(curve->lines.V段序V4乛画, curve->lines.iStripsUsed);
+  for (CurveSet* curve : temporary_curves())
+    clear_strips(curve->lines.V段序V4乛画, curve->lines.iStripsUsed);
   for (CurveSet* curve : temporary_curves()) clear_points(curve->points, n);
   clear_polygons(画厶囗G, n);
   clear_markers(画点G, n);

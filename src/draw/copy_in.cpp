@@ -48,8 +48,7 @@ bool readable(const VectorRecord& record, const Items& own) {
 
 void report_malformed(const char* utf8_export) {
   const char* name = utf8_to_ansi(utf8_export);
-  console_print("★★★ %s: malformed sequence record, nothing copied\n",
-                name != nullptr ? name : "");
+  console_print("★★★ %s: malformed sequence record, nothing copied\n", name != nullptr ? name : "");
 }
 
 }  // namespace

@@ -86,10 +86,8 @@ MarkPixel map_to_region(const host::View2D& view, float x, float y) {
   const host::rcti& mask = view.mask;
   const auto width = static_cast<float>(std::int64_t{mask.xmax} - mask.xmin);
   const auto height = static_cast<float>(std::int64_t{mask.ymax} - mask.ymin);
-  const float fx =
-      (x - cur.xmin) / (cur.xmax - cur.xmin) * width + static_cast<float>(mask.xmin);
-  const float fy =
-      (y - cur.ymin) / (cur.ymax - cur.ymin) * height + static_cast<float>(mask.ymin);
+  const float fx = (x - cur.xmin) / (cur.xmax - cur.xmin) * width + static_cast<float>(mask.xmin);
+  const float fy = (y - cur.ymin) / (cur.ymax - cur.ymin) * height + static_cast<float>(mask.ymin);
   return {saturated_int(fx), saturated_int(fy)};
 }
 

@@ -64,8 +64,8 @@ void write_slot_colour(const float4& colour, std::size_t vertices, float* record
   slot[3] = 1.0F;
 }
 
-void scalar_slotted(const View& view, const float4* entries, std::size_t items,
-                    std::size_t stride, std::size_t vertices, float* records) {
+void scalar_slotted(const View& view, const float4* entries, std::size_t items, std::size_t stride,
+                    std::size_t vertices, float* records) {
   for (std::size_t i = 0; i < items; ++i) {
     const float4* item = entries + stride * i;
     float* record = records + 4 * (vertices + 1) * i;
@@ -146,9 +146,9 @@ inline Four project_four(const Lanes& l, const float4* p) {
 // every lane.
 inline __m128 drawn_slotted(const Four& f, std::size_t vertices) {
   const auto swap_pairs = [](__m128 v) { return _mm_shuffle_ps(v, v, 0xB1); };
-  const __m128 same = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(f.x, swap_pairs(f.x)),
-                                            _mm_cmpeq_ps(f.y, swap_pairs(f.y))),
-                                 _mm_cmpeq_ps(f.z, swap_pairs(f.z)));
+  const __m128 same =
+      _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(f.x, swap_pairs(f.x)), _mm_cmpeq_ps(f.y, swap_pairs(f.y))),
+                 _mm_cmpeq_ps(f.z, swap_pairs(f.z)));
   const __m128 first_two = _mm_and_ps(f.visible, swap_pairs(f.visible));
   const __m128 rest = vertices == 4 ? _mm_shuffle_ps(first_two, first_two, 0xAA)
                                     : _mm_shuffle_ps(f.visible, f.visible, 0xAA);
@@ -159,9 +159,9 @@ inline __m128 drawn_slotted(const Four& f, std::size_t vertices) {
 // Lane masks of the items of four entries: every lane of an item true when the item is drawn.
 inline __m128 drawn_items(const Four& f, std::size_t shape) {
   const auto swap_pairs = [](__m128 v) { return _mm_shuffle_ps(v, v, 0xB1); };
-  const __m128 same = _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(f.x, swap_pairs(f.x)),
-                                            _mm_cmpeq_ps(f.y, swap_pairs(f.y))),
-                                 _mm_cmpeq_ps(f.z, swap_pairs(f.z)));
+  const __m128 same =
+      _mm_and_ps(_mm_and_ps(_mm_cmpeq_ps(f.x, swap_pairs(f.x)), _mm_cmpeq_ps(f.y, swap_pairs(f.y))),
+                 _mm_cmpeq_ps(f.z, swap_pairs(f.z)));
   __m128 visible = _mm_and_ps(f.visible, swap_pairs(f.visible));
   if (shape == 2) return _mm_andnot_ps(same, visible);
   visible = _mm_and_ps(visible, _mm_shuffle_ps(visible, visible, 0x4E));
@@ -211,8 +211,10 @@ QUILL_AVX inline Eight project_eight(const View& view, const float4* low, const 
   const __m256 w = row_sum8(view, x, y, z, 3);
   const __m256 hx = _mm256_set1_ps(view.hx);
   const __m256 hy = _mm256_set1_ps(view.hy);
-  const __m256 px = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(row_sum8(view, x, y, z, 0), w), hx), hx);
-  const __m256 py = _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(row_sum8(view, x, y, z, 1), w), hy), hy);
+  const __m256 px =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(row_sum8(view, x, y, z, 0), w), hx), hx);
+  const __m256 py =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(row_sum8(view, x, y, z, 1), w), hy), hy);
   const __m256 in_front = _mm256_cmp_ps(w, _mm256_setzero_ps(), _CMP_GT_OQ);
   return {x, y, z, px, py, _mm256_and_ps(in_front, _mm256_and_ps(finite8(px), finite8(py)))};
 }
@@ -221,10 +223,9 @@ QUILL_AVX inline __m256 swap_pairs8(__m256 v) { return _mm256_permute_ps(v, 0xB1
 
 // As drawn_items, for eight entries (each half of the registers holds whole items).
 QUILL_AVX inline __m256 drawn_items8(const Eight& e, std::size_t shape) {
-  const __m256 same = _mm256_and_ps(
-      _mm256_and_ps(_mm256_cmp_ps(e.x, swap_pairs8(e.x), _CMP_EQ_OQ),
-                    _mm256_cmp_ps(e.y, swap_pairs8(e.y), _CMP_EQ_OQ)),
-      _mm256_cmp_ps(e.z, swap_pairs8(e.z), _CMP_EQ_OQ));
+  const __m256 same = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(e.x, swap_pairs8(e.x), _CMP_EQ_OQ),
+                                                  _mm256_cmp_ps(e.y, swap_pairs8(e.y), _CMP_EQ_OQ)),
+                                    _mm256_cmp_ps(e.z, swap_pairs8(e.z), _CMP_EQ_OQ));
   __m256 visible = _mm256_and_ps(e.visible, swap_pairs8(e.visible));
   if (shape == 2) return _mm256_andnot_ps(same, visible);
   visible = _mm256_and_ps(visible, _mm256_permute_ps(visible, 0x4E));
@@ -248,8 +249,8 @@ QUILL_AVX std::size_t avx_points(const View& view, const float4* positions, std:
   const __m256 zero = _mm256_setzero_ps();
   for (; i + 8 <= count; i += 8) {
     const Eight e = project_eight(view, positions + i, positions + i + 4);
-    const __m256 empty = _mm256_and_ps(_mm256_cmp_ps(e.x, zero, _CMP_EQ_OQ),
-                                       _mm256_cmp_ps(e.y, zero, _CMP_EQ_OQ));
+    const __m256 empty =
+        _mm256_and_ps(_mm256_cmp_ps(e.x, zero, _CMP_EQ_OQ), _mm256_cmp_ps(e.y, zero, _CMP_EQ_OQ));
     store_pairs8(e, _mm256_andnot_ps(empty, e.visible), pairs + 2 * i);
   }
   return i;
@@ -267,14 +268,14 @@ QUILL_AVX std::size_t avx_packed(const View& view, const float4* entries, std::s
   return i;
 }
 
-QUILL_AVX std::size_t avx_positions(const View& view, const float4* positions,
-                                    std::size_t count, float* xs, float* ys) {
+QUILL_AVX std::size_t avx_positions(const View& view, const float4* positions, std::size_t count,
+                                    float* xs, float* ys) {
   std::size_t i = 0;
   const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
   for (; i + 8 <= count; i += 8) {
     const Eight e = project_eight(view, positions + i, positions + i + 4);
-    _mm256_storeu_ps(xs + i, _mm256_or_ps(_mm256_and_ps(e.visible, e.px),
-                                          _mm256_andnot_ps(e.visible, nan)));
+    _mm256_storeu_ps(
+        xs + i, _mm256_or_ps(_mm256_and_ps(e.visible, e.px), _mm256_andnot_ps(e.visible, nan)));
     _mm256_storeu_ps(ys + i, e.py);
   }
   return i;
@@ -288,13 +289,13 @@ QUILL_AVX std::size_t avx_slotted(const View& view, const float4* entries, std::
   for (; i + 2 <= items; i += 2) {
     const float4* first = entries + stride * i;
     const Eight e = project_eight(view, first, first + stride);
-    const __m256 same = _mm256_and_ps(
-        _mm256_and_ps(_mm256_cmp_ps(e.x, swap_pairs8(e.x), _CMP_EQ_OQ),
-                      _mm256_cmp_ps(e.y, swap_pairs8(e.y), _CMP_EQ_OQ)),
-        _mm256_cmp_ps(e.z, swap_pairs8(e.z), _CMP_EQ_OQ));
+    const __m256 same =
+        _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(e.x, swap_pairs8(e.x), _CMP_EQ_OQ),
+                                    _mm256_cmp_ps(e.y, swap_pairs8(e.y), _CMP_EQ_OQ)),
+                      _mm256_cmp_ps(e.z, swap_pairs8(e.z), _CMP_EQ_OQ));
     const __m256 first_two = _mm256_and_ps(e.visible, swap_pairs8(e.visible));
-    const __m256 rest = vertices == 4 ? _mm256_permute_ps(first_two, 0xAA)
-                                      : _mm256_permute_ps(e.visible, 0xAA);
+    const __m256 rest =
+        vertices == 4 ? _mm256_permute_ps(first_two, 0xAA) : _mm256_permute_ps(e.visible, 0xAA);
     const __m256 drawn =
         _mm256_permute_ps(_mm256_andnot_ps(same, _mm256_and_ps(first_two, rest)), 0x00);
     const __m256 px = _mm256_and_ps(drawn, e.px);

@@ -44,8 +44,8 @@ void write_colour_slot(float* slot, const float4& colour, float alpha) {
 // The steps around the walk of one set: the report of an undefined set, the skip of a set
 // without records, and the count and colour after `walk(used)` drew the entries.
 template <class Walk>
-void draw_set(std::int32_t in_use, std::size_t length, const SetOutput& out,
-              const float4* colour, Walk&& walk) {
+void draw_set(std::int32_t in_use, std::size_t length, const SetOutput& out, const float4* colour,
+              Walk&& walk) {
   if (in_use <= -1) {
     if (out.count != nullptr) *out.count = in_use;
     write_colour(out.colour, colour);
@@ -189,14 +189,15 @@ bool draw_item(std::span<const float4> item, const float* xs, const float* ys, f
     record[k * F.vertex_floats + 1] = ys[k];
   }
   if constexpr (F.colour_entry >= 0) {
-    write_colour_slot(record + 4 * F.vertices, item[static_cast<std::size_t>(F.colour_entry)], 1.0F);
+    write_colour_slot(record + 4 * F.vertices, item[static_cast<std::size_t>(F.colour_entry)],
+                      1.0F);
   }
   return true;
 }
 
 template <Form F>
-void draw_items(const Items& items, std::int32_t in_use, const float4* colour,
-                const SetOutput& out, const View& view) {
+void draw_items(const Items& items, std::int32_t in_use, const float4* colour, const SetOutput& out,
+                const View& view) {
   draw_set(in_use, items.size(), out, colour, [&](std::size_t used) {
     float* records = out.records;
     constexpr bool packed = F.vertex_floats == 2 && F.vertices == F.shape;
@@ -210,11 +211,12 @@ void draw_items(const Items& items, std::int32_t in_use, const float4* colour,
     } else if (slotted && items.uniform()) {
       project_slotted_items(view, items.entries(), used, F.shape, F.vertices, records);
     } else {
-      walk_projected(view, items, used, F.shape,
-                     [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {
-                       float* record = records + i * F.record_floats;
-                       if (!draw_item<F>(item, xs, ys, record)) clear_vertices<F>(record);
-                     });
+      walk_projected(
+          view, items, used, F.shape,
+          [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {
+            float* record = records + i * F.record_floats;
+            if (!draw_item<F>(item, xs, ys, record)) clear_vertices<F>(record);
+          });
     }
     for (std::size_t i = used; i < items.size() && !stops<F>(items.item(i)); ++i) {
       clear_vertices<F>(records + i * F.record_floats);
@@ -258,12 +260,13 @@ void draw_mixed(const PolygonSet& set, const SetOutput& out, const View& view) {
   const Items& items = set.VVItems;
   draw_set(set.iItemsUsed, items.size(), out, nullptr, [&](std::size_t used) {
     float* records = out.records;
-    walk_projected(view, items, used, quad_shape,
-                   [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {
-      const std::size_t vertices = mixed_vertex_count(item);
-      float* record = records + i * mixed_record_floats;
-      if (!draw_mixed_item(item, vertices, xs, ys, record)) clear_slots(record, vertices);
-    });
+    walk_projected(
+        view, items, used, quad_shape,
+        [&](std::size_t i, std::span<const float4> item, const float* xs, const float* ys) {
+          const std::size_t vertices = mixed_vertex_count(item);
+          float* record = records + i * mixed_record_floats;
+          if (!draw_mixed_item(item, vertices, xs, ys, record)) clear_slots(record, vertices);
+        });
     // The trailing clear zeroes as many slots as the last in-use item has vertices.
     const std::size_t vertices = used > 0 ? mixed_vertex_count(items.item(used - 1)) : 0;
     for (std::size_t i = used; i < items.size(); ++i) {
@@ -280,8 +283,8 @@ void draw_mixed(const PolygonSet& set, const SetOutput& out, const View& view) {
 
 constexpr std::size_t marker_record_floats = 16;
 
-bool draw_marker(std::span<const float4> marker, const float* xs, const float* ys, float w,
-                 float h, float* record) {
+bool draw_marker(std::span<const float4> marker, const float* xs, const float* ys, float w, float h,
+                 float* record) {
   if (marker.size() < marker_shape || xy_zero(marker[0]) || std::isnan(xs[0])) return false;
   const float px = xs[0];
   const float py = ys[0];
@@ -301,10 +304,9 @@ void draw_main_sets(const SetOutput& points, const SetOutput& strips, const SetO
                     const SetOutput& triangles, const SetOutput& quads, const SetOutput& mixed) {
   const View view = current_view();
   draw_points(画点G.VPoints, 画点G.iPointsUsed, 画点G.f4Colour, points, view);
-  draw_items<strip_form>(画线G.V段序V4乛画, 画线G.iStripsUsed, &画线G.f4StripColour, strips,
-                         view);
-  draw_items<segment_form>(画线G.VVSegments, 画线G.iSegmentsUsed, &画线G.f4SegmentColour,
-                           segments, view);
+  draw_items<strip_form>(画线G.V段序V4乛画, 画线G.iStripsUsed, &画线G.f4StripColour, strips, view);
+  draw_items<segment_form>(画线G.VVSegments, 画线G.iSegmentsUsed, &画线G.f4SegmentColour, segments,
+                           view);
   draw_items<triangle_form>(画厶G.VVItems, 画厶G.iItemsUsed, nullptr, triangles, view);
   draw_items<quad_form>(画囗G.VVItems, 画囗G.iItemsUsed, nullptr, quads, view);
   draw_mixed(画厶囗G, mixed, view);
@@ -332,11 +334,12 @@ void draw_markers(std::int32_t* count, float* records) {
   const Items& markers = 画点G.VVMarkers;
   const SetOutput out{count, records, nullptr};
   draw_set(画点G.iMarkersUsed, markers.size(), out, nullptr, [&](std::size_t used) {
-    walk_projected(view, markers, used, marker_shape,
-                   [&](std::size_t i, std::span<const float4> marker, const float* xs, const float* ys) {
-                     float* record = records + i * marker_record_floats;
-                     if (!draw_marker(marker, xs, ys, w, h, record)) clear_slots(record, 3);
-                   });
+    walk_projected(
+        view, markers, used, marker_shape,
+        [&](std::size_t i, std::span<const float4> marker, const float* xs, const float* ys) {
+          float* record = records + i * marker_record_floats;
+          if (!draw_marker(marker, xs, ys, w, h, record)) clear_slots(record, 3);
+        });
     for (std::size_t i = used; i < markers.size(); ++i) {
       const std::span<const float4> marker = markers.item(i);
       if (marker.size() < marker_shape || xy_zero(marker[0])) break;
@@ -353,12 +356,12 @@ void draw_curves(const SetOutput (&sets)[10]) {
     const PointSet& points = curves[c]->points;
     draw_points(points.VPoints, points.iPointsUsed, points.f4Colour, sets[c], view);
   }
-  draw_items<segment_form>(画线G.VVSegments, 画线G.iSegmentsUsed, &画线G.f4SegmentColour,
-                           sets[4], view);
+  draw_items<segment_form>(画线G.VVSegments, 画线G.iSegmentsUsed, &画线G.f4SegmentColour, sets[4],
+                           view);
   for (std::size_t c = 0; c < 4; ++c) {
     const LineSet& lines = curves[c]->lines;
-    draw_items<strip_form>(lines.V段序V4乛画, lines.iStripsUsed, &lines.f4StripColour,
-                           sets[5 + c], view);
+    draw_items<strip_form>(lines.V段序V4乛画, lines.iStripsUsed, &lines.f4StripColour, sets[5 + c],
+                           view);
   }
   draw_mixed(画厶囗G, sets[9], view);
 }

@@ -43,7 +43,8 @@ Items Items::copy_of(std::size_t shape, const VectorRecord& record) {
   for (std::size_t i = 0; i < outer.size(); ++i) {
     const std::span<const float4> entries = elements_of<const float4>(&outer[i]);
     copy.starts_[i] = at;
-    if (!entries.empty()) std::memcpy(copy.entries_.data() + at, entries.data(), entries.size_bytes());
+    if (!entries.empty())
+      std::memcpy(copy.entries_.data() + at, entries.data(), entries.size_bytes());
     at += entries.size();
   }
   copy.starts_[outer.size()] = at;

@@ -216,7 +216,8 @@ std::string draw_store_dump() {
     dump(out, curve->points);
     dump(out, curve->lines);
   }
-  for (const Items* list : {&s.V丅, &s.V段序V3一一画dbG, &s.V条序V5乛画dbG, &s.V段序V2一一卅彡画G}) {
+  for (const Items* list :
+       {&s.V丅, &s.V段序V3一一画dbG, &s.V条序V5乛画dbG, &s.V段序V2一一卅彡画G}) {
     dump(out, *list);
   }
   dump_counts(out, {s.iSize丅dbG, s.iSize一一dbG, s.iSize乛dbG, s.iSize卅彡G, s.marker_half_width,

@@ -75,8 +75,8 @@ std::string draw_store_dump();
 
 // The draw store's invariants: every nested sequence has its kind's shape, its items lie one
 // after the other over exactly its entries, and one that says it is uniform has only items of
-// exactly its shape (the projections' fast paths rely on it); the node overlay's first registration is whole.
-// Empty when they hold.
+// exactly its shape (the projections' fast paths rely on it); the node overlay's first registration
+// is whole. Empty when they hold.
 std::vector<std::string> draw_store_violations();
 
 }  // namespace quill::draw::testing

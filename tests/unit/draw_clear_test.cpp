@@ -77,7 +77,7 @@ TEST_F(DrawClear, ExtremeKeepCountsAndInUseCountsStayInsideTheSequences) {
     std::int32_t in_use;
     std::vector<bool> expected;
   } cases[] = {
-      {-5, 2, {true, true, true, true, true}},        // nothing kept: every point up to the end
+      {-5, 2, {true, true, true, true, true}},  // nothing kept: every point up to the end
       {INT_MAX, 2, {false, false, false, false, false}},
       {INT_MIN, 2, {true, true, true, true, true}},
       {-1, INT_MAX, {true, true, true, true, true}},  // the range ends with the sequence
@@ -95,10 +95,11 @@ TEST_F(DrawClear, ExtremeKeepCountsAndInUseCountsStayInsideTheSequences) {
 
 TEST_F(DrawClear, StripsOfTheInUseRangeWhoseSecondPointIsSet) {
   CurveSet& curve = *curves()[1];
-  curve.lines.V段序V4乛画 = items_of(strip_shape, {Entries(4, f4(1, 1, 1)),
-                                                  {f4(2, 2, 2), f4(0, 0, 5), f4(2, 2, 2), f4(2, 2, 2)},
-                                                  {f4(3, 3, 3)},  // short: nothing to clear
-                                                  Entries(4, f4(4, 4, 4))});
+  curve.lines.V段序V4乛画 =
+      items_of(strip_shape, {Entries(4, f4(1, 1, 1)),
+                             {f4(2, 2, 2), f4(0, 0, 5), f4(2, 2, 2), f4(2, 2, 2)},
+                             {f4(3, 3, 3)},  // short: nothing to clear
+                             Entries(4, f4(4, 4, 4))});
   curve.lines.iStripsUsed = 2;
   clear_temporary_sets(-1);
   const Items& strips = curve.lines.V段序V4乛画;
@@ -109,11 +110,12 @@ TEST_F(DrawClear, StripsOfTheInUseRangeWhoseSecondPointIsSet) {
 }
 
 TEST_F(DrawClear, MixedItemsLoseTheirFirstTwoEntries) {
-  画厶囗G.VVItems = items_of(quad_shape, {Entries(5, f4(1, 1, 1)), Entries(5, f4(2, 2, 2)),
-                                         {f4(3, 3, 3)},  // lacks the second entry: passed over
-                                         Entries(5, f4(4, 4, 4)),
-                                         {f4(5, 5, 5), f4(0, 0, 1), f4(5, 5, 5)},
-                                         Entries(5, f4(6, 6, 6))});
+  画厶囗G.VVItems = items_of(quad_shape, {Entries(5, f4(1, 1, 1)),
+                                          Entries(5, f4(2, 2, 2)),
+                                          {f4(3, 3, 3)},  // lacks the second entry: passed over
+                                          Entries(5, f4(4, 4, 4)),
+                                          {f4(5, 5, 5), f4(0, 0, 1), f4(5, 5, 5)},
+                                          Entries(5, f4(6, 6, 6))});
   clear_temporary_sets(0);
   const Items& items = 画厶囗G.VVItems;
   EXPECT_EQ(items.item(0)[0].v[0], 1.0F);
@@ -126,11 +128,11 @@ TEST_F(DrawClear, MixedItemsLoseTheirFirstTwoEntries) {
 
 TEST_F(DrawClear, MarkersWithShortScratchAndShortItems) {
   画点G.VVMarkers = items_of(marker_shape, {{f4(1, 1, 1), f4(1, 0, 0, 1)},
-                                           {f4(0, 2, 2), f4(1, 0, 0, 1)},  // on an axis plane
-                                           {f4(3, 3, 3)},                  // position only
-                                           {},                             // nothing at all
-                                           {f4(5, 5, 5), f4(1, 0, 0, 1)},
-                                           {f4(6, 6, 6), f4(1, 0, 0, 1)}});
+                                            {f4(0, 2, 2), f4(1, 0, 0, 1)},  // on an axis plane
+                                            {f4(3, 3, 3)},                  // position only
+                                            {},                             // nothing at all
+                                            {f4(5, 5, 5), f4(1, 0, 0, 1)},
+                                            {f4(6, 6, 6), f4(1, 0, 0, 1)}});
   画点G.iMarkersUsed = 4;
   // VMarkersScreen stays empty, as a copy-in may leave it.
   clear_temporary_sets(-1);

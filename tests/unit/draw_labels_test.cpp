@@ -37,8 +37,10 @@ TEST_F(DrawLabels, FreshLabelsReportMinusOneOnly) {
 TEST_F(DrawLabels, TextsAreCutToTheirSlotAndMissingTextsAreEmpty) {
   cache_view(builder, 200, 100, perspective_matrix());
   const std::string longest(63, 'a');
-  V字画G = items_of(label_shape, {{f4(1, 1, -2), f4(1, 0, 0, 0)}, {f4(2, 1, -2), f4(0, 1, 0, 0)},
-                                  {f4(3, 1, -2), f4(0, 0, 1, 0)}, {f4(4, 1, -2), f4(1, 1, 1, 0)}});
+  V字画G = items_of(label_shape, {{f4(1, 1, -2), f4(1, 0, 0, 0)},
+                                  {f4(2, 1, -2), f4(0, 1, 0, 0)},
+                                  {f4(3, 1, -2), f4(0, 0, 1, 0)},
+                                  {f4(4, 1, -2), f4(1, 1, 1, 0)}});
   iSize字画G = 4;
   V字G = {longest, std::string(64, 'b'), std::string(200, 'c')};  // label 3 has no text
   std::int32_t count = 0;
@@ -51,7 +53,7 @@ TEST_F(DrawLabels, TextsAreCutToTheirSlotAndMissingTextsAreEmpty) {
   EXPECT_EQ(std::string(texts + 128), std::string(63, 'c'));
   EXPECT_EQ(texts[192], '\0');
   EXPECT_EQ(texts[193], '#');
-  EXPECT_EQ(records[7], 1.0F);  // colour alpha
+  EXPECT_EQ(records[7], 1.0F);   // colour alpha
   EXPECT_EQ(records[12], 0.0F);  // label 1's colour (0, 1, 0) with alpha 1
   EXPECT_EQ(records[13], 1.0F);
   EXPECT_EQ(records[15], 1.0F);
@@ -144,7 +146,8 @@ TEST_F(DrawPixels, GreyAddsInTheOrderGivenInFloat32) {
       {{1, 1, 1, 1}, true, 0.0F},
       {{1, 0, 0, 0}, false, 0.25F},
       {{0.5F, 0.5F, 0.5F, 0}, true, 0.625F},
-      // (1 + 1e8) rounds to 1e8, less 1e8 is 0, plus 1: 0.25. Summed pairwise it is 0, in double 0.5.
+      // (1 + 1e8) rounds to 1e8, less 1e8 is 0, plus 1: 0.25. Summed pairwise it is 0, in double
+      // 0.5.
       {{1e8F, 1, -1e8F, 1}, false, 0.25F},
   };
   for (const auto& c : cases) {

@@ -93,14 +93,18 @@ TEST_F(DrawNodeOverlay, AContextWithoutAScreenShowsTheBoxAndEmptiesTheRegistry) 
 TEST_F(DrawNodeOverlay, MarksOfTheRegionBeingDrawn) {
   host::bScreen* screen = builder.screen();
   host::bNodeTree* tree = builder.node_tree("Tree", tree_type);
-  const auto editor = builder.node_editor(screen, tree_type, tree, {0, 200, 0, 100}, {10, 410, 20, 220});
+  const auto editor =
+      builder.node_editor(screen, tree_type, tree, {0, 200, 0, 100}, {10, 410, 20, 220});
   register_node_editors(builder.context(nullptr, nullptr, nullptr, screen), true);
   std::int32_t* records = sentinel_ints(builder, 24);
   std::int32_t count = sentinel_int;
-  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), nullptr, records);
-  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), &count, nullptr);
+  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), nullptr,
+                  records);
+  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), &count,
+                  nullptr);
   EXPECT_EQ(count, sentinel_int);
-  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), &count, records);
+  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), &count,
+                  records);
   EXPECT_EQ(count, 0);  // nothing adds marks
   count = sentinel_int;
   draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, nullptr), &count, records);
@@ -108,10 +112,11 @@ TEST_F(DrawNodeOverlay, MarksOfTheRegionBeingDrawn) {
   EXPECT_EQ(count, 0);
   // With a mark (the registry's marks are filled here; no operation does).
   nodeRegionsG.at(editor.region).nodeMarks[7] = {50.0F, 25.0F, 0.0F};
-  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), &count, records);
+  draw_node_marks(builder.context(nullptr, nullptr, nullptr, screen, editor.region), &count,
+                  records);
   EXPECT_EQ(count, 1);
-  const std::int32_t expected[12] = {110, 70, sentinel_int, sentinel_int, 110, 110,
-                                     sentinel_int, sentinel_int, 0, 1, 1, 1};
+  const std::int32_t expected[12] = {
+      110, 70, sentinel_int, sentinel_int, 110, 110, sentinel_int, sentinel_int, 0, 1, 1, 1};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(records[i], expected[i]) << i;
   EXPECT_EQ(records[12], sentinel_int);
 }
@@ -125,7 +130,7 @@ TEST_F(DrawNodeOverlay, ConversionsSaturateAndNaNIsZero) {
       {std::nanf(""), 0},
       {inf, INT_MAX},
       {-inf, INT_MIN},
-      {2147483648.0F, INT_MAX},   // 2^31: (float)INT_MAX itself
+      {2147483648.0F, INT_MAX},     // 2^31: (float)INT_MAX itself
       {2147483520.0F, 2147483520},  // the largest float below it
       {-2147483648.0F, INT_MIN},
       {-3e9F, INT_MIN},
@@ -134,7 +139,7 @@ TEST_F(DrawNodeOverlay, ConversionsSaturateAndNaNIsZero) {
   };
   for (const auto& c : cases) EXPECT_EQ(saturated_int(c.value), c.expected) << c.value;
   host::View2D degenerate{};
-  degenerate.cur = {5, 5, 0, 10};  // no width: x / 0
+  degenerate.cur = {5, 5, 0, 10};    // no width: x / 0
   degenerate.mask = {0, 0, 0, 100};  // and a mask without width: NaN for x = xmin
   EXPECT_EQ(map_to_region(degenerate, 5, 5).x, 0);
   degenerate.mask = {0, 100, 0, 100};

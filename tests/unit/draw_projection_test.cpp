@@ -48,7 +48,8 @@ class DrawProjection : public DrawTest {
     SetOutput set() const { return {count, records, colour}; }
   };
   Outputs outputs(std::size_t floats) {
-    return {sentinel_ints(builder, 1), sentinel_floats(builder, floats), sentinel_floats(builder, 4)};
+    return {sentinel_ints(builder, 1), sentinel_floats(builder, floats),
+            sentinel_floats(builder, 4)};
   }
 };
 
@@ -60,8 +61,9 @@ TEST_F(DrawProjection, FreshLibraryReportsUndefinedSetsWithoutAView) {
   ASSERT_EQ(host::regionG, nullptr);
   std::vector<Outputs> sets;
   for (int i = 0; i < 6; ++i) sets.push_back(outputs(20));
-  draw_main_sets(sets[0].set(), sets[1].set(), sets[2].set(), {sets[3].count, sets[3].records, nullptr},
-                 {sets[4].count, sets[4].records, nullptr}, {sets[5].count, sets[5].records, nullptr});
+  draw_main_sets(
+      sets[0].set(), sets[1].set(), sets[2].set(), {sets[3].count, sets[3].records, nullptr},
+      {sets[4].count, sets[4].records, nullptr}, {sets[5].count, sets[5].records, nullptr});
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(*sets[static_cast<std::size_t>(i)].count, -1) << i;
     EXPECT_EQ(changed(sets[static_cast<std::size_t>(i)].records, 20).size(), 0u) << i;
@@ -136,7 +138,7 @@ TEST_F(DrawProjection, PixelsFollowTheFloat32OrderBitForBit) {
   const CachedView view = perspective();
   // A hand-checked case: x / W = 0.5 / 5, times 400, plus 400.
   画点G.VPoints = points_of({f4(0.5F, 0, -5), f4(0.1F, 0.7F, -3.3F), f4(-1.7F, 2.9F, -0.31F),
-                            f4(123.456F, -7.89F, -1000.5F), f4(1e-3F, 3e-4F, -7e-3F)});
+                             f4(123.456F, -7.89F, -1000.5F), f4(1e-3F, 3e-4F, -7e-3F)});
   画点G.iPointsUsed = 5;
   Outputs out = outputs(10);
   draw_main_sets(out.set(), none, none, none, none, none);
@@ -163,41 +165,56 @@ struct FormCase {
 
 std::vector<FormCase> form_cases() {
   return {
-      {"strips", [](std::vector<Entries> items, std::int32_t u) {
+      {"strips",
+       [](std::vector<Entries> items, std::int32_t u) {
          画线G.V段序V4乛画 = items_of(strip_shape, items);
          画线G.iStripsUsed = u;
        },
-       [](std::int32_t* c, float* r) { draw_main_sets(none, {c, r, nullptr}, none, none, none, none); },
+       [](std::int32_t* c, float* r) {
+         draw_main_sets(none, {c, r, nullptr}, none, none, none, none);
+       },
        4, 4, 2, 8, -1},
-      {"segments", [](std::vector<Entries> items, std::int32_t u) {
+      {"segments",
+       [](std::vector<Entries> items, std::int32_t u) {
          画线G.VVSegments = items_of(segment_shape, items);
          画线G.iSegmentsUsed = u;
        },
-       [](std::int32_t* c, float* r) { draw_main_sets(none, none, {c, r, nullptr}, none, none, none); },
+       [](std::int32_t* c, float* r) {
+         draw_main_sets(none, none, {c, r, nullptr}, none, none, none);
+       },
        2, 2, 2, 4, -1},
-      {"triangles", [](std::vector<Entries> items, std::int32_t u) {
+      {"triangles",
+       [](std::vector<Entries> items, std::int32_t u) {
          画厶G.VVItems = items_of(triangle_shape, items);
          画厶G.iItemsUsed = u;
        },
-       [](std::int32_t* c, float* r) { draw_main_sets(none, none, none, {c, r, nullptr}, none, none); },
+       [](std::int32_t* c, float* r) {
+         draw_main_sets(none, none, none, {c, r, nullptr}, none, none);
+       },
        4, 3, 4, 16, 3},
-      {"quads", [](std::vector<Entries> items, std::int32_t u) {
+      {"quads",
+       [](std::vector<Entries> items, std::int32_t u) {
          画囗G.VVItems = items_of(quad_shape, items);
          画囗G.iItemsUsed = u;
        },
-       [](std::int32_t* c, float* r) { draw_main_sets(none, none, none, none, {c, r, nullptr}, none); },
+       [](std::int32_t* c, float* r) {
+         draw_main_sets(none, none, none, none, {c, r, nullptr}, none);
+       },
        5, 4, 4, 20, 4},
-      {"coloured segments", [](std::vector<Entries> items, std::int32_t u) {
+      {"coloured segments",
+       [](std::vector<Entries> items, std::int32_t u) {
          V段序V3一一画dbG = items_of(3, items);
          iSize一一dbG = u;
        },
        draw_coloured_segments, 3, 2, 4, 12, 2},
-      {"coloured points", [](std::vector<Entries> items, std::int32_t u) {
+      {"coloured points",
+       [](std::vector<Entries> items, std::int32_t u) {
          V丅 = items_of(2, items);
          iSize丅dbG = u;
        },
        draw_coloured_points, 2, 1, 4, 8, 1},
-      {"coloured strips", [](std::vector<Entries> items, std::int32_t u) {
+      {"coloured strips",
+       [](std::vector<Entries> items, std::int32_t u) {
          V条序V5乛画dbG = items_of(5, items);
          iSize乛dbG = u;
        },
@@ -274,8 +291,10 @@ TEST_F(DrawProjection, ItemsShortOrLongOfTheirShape) {
     EXPECT_EQ(count, 4) << form.name;
     expect_floats(records, cleared_record(form), std::string(form.name) + " short");
     expect_floats(records + form.record_floats, expected_record(form, view, longer), form.name);
-    expect_floats(records + 2 * form.record_floats, cleared_record(form), std::string(form.name) + " none");
-    expect_floats(records + 3 * form.record_floats, cleared_record(form), std::string(form.name) + " one");
+    expect_floats(records + 2 * form.record_floats, cleared_record(form),
+                  std::string(form.name) + " none");
+    expect_floats(records + 3 * form.record_floats, cleared_record(form),
+                  std::string(form.name) + " one");
   }
 }
 
@@ -305,9 +324,12 @@ TEST_F(DrawProjection, EmptyItemsAndTheTrailingClearWithItsStop) {
     form.run(&count, records);
     EXPECT_EQ(count, 2);
     expect_floats(records, expected_record(form, view, items[0]), form.name);
-    expect_floats(records + form.record_floats, cleared_record(form), std::string(form.name) + " empty");
-    expect_floats(records + 2 * form.record_floats, cleared_record(form), std::string(form.name) + " trailing");
-    EXPECT_EQ(changed(records + 3 * form.record_floats, 2 * form.record_floats).size(), 0u) << form.name;
+    expect_floats(records + form.record_floats, cleared_record(form),
+                  std::string(form.name) + " empty");
+    expect_floats(records + 2 * form.record_floats, cleared_record(form),
+                  std::string(form.name) + " trailing");
+    EXPECT_EQ(changed(records + 3 * form.record_floats, 2 * form.record_floats).size(), 0u)
+        << form.name;
   }
 }
 
@@ -359,13 +381,13 @@ TEST_F(DrawProjection, EmptyTriangleKeepsItsColourAndTheClearTakesTheLastItemsVe
   float* records = sentinel_floats(builder, 100);
   draw_main_sets(none, none, none, none, none, {&count, records, nullptr});
   // The empty triangle: three vertex slots zeroed, its colour slot (3) untouched.
-  expect_floats(records, {0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, {}, {}, {}, {},
-                          {}, {}, {}, {}},
+  expect_floats(records, {0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, 0.0F, 0.0F,
+                          {},   {},   {}, {}, {},   {},   {}, {}, {},   {}},
                 "empty triangle");
   // The trailing clear zeroes the four slots of the last in-use item (a quad), though the item it
   // clears is a triangle; the stop item and the one after stay.
-  expect_floats(records + 40, {0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, 0.0F, 0.0F,
-                               {}, {}, {}, {}, {}, {}},
+  expect_floats(records + 40, {0.0F, 0.0F, {},   {},   0.0F, 0.0F, {}, {}, 0.0F, 0.0F,
+                               {},   {},   0.0F, 0.0F, {},   {},   {}, {}, {},   {}},
                 "trailing");
   EXPECT_EQ(changed(records + 60, 40).size(), 0u);
 }
@@ -376,11 +398,11 @@ TEST_F(DrawProjection, InUseCountsBeyondTheSequenceAreClampedAndReported) {
   perspective();
   画点 record{};
   record.iPointsUsed = 5;
-  record.VPoints = points_record(builder, {f4(1, 1, -2), f4(2, 2, -2), f4(3, 3, -2), f4(4, 4, -2),
-                                          f4(5, 5, -2)});
+  record.VPoints = points_record(
+      builder, {f4(1, 1, -2), f4(2, 2, -2), f4(3, 3, -2), f4(4, 4, -2), f4(5, 5, -2)});
   copy_in(画点G, &record, u8"二画点");
   define_main_sets(3, 0, 0, 0, 0, 0, 0);  // truncates the points; the in-use count stays 5
-  Outputs out = outputs(6);  // three records, then the guard page
+  Outputs out = outputs(6);               // three records, then the guard page
   draw_main_sets(out.set(), none, none, none, none, none);
   EXPECT_EQ(*out.count, 3);
   EXPECT_EQ(changed(out.records, 6).size(), 6u);
@@ -419,10 +441,12 @@ TEST_F(DrawProjection, WithoutACachedViewEveryEntryIsEmpty) {
 
 TEST_F(DrawProjection, EntriesAtOrBehindThePerspectiveEyeAreEmpty) {
   const CachedView view = perspective();
-  const Entries points{f4(0.5F, 0, -5), f4(0.5F, 0, 5), f4(0.5F, 0, 0), f4(0, 0.5F, 0), f4(1, 1, -1)};
+  const Entries points{f4(0.5F, 0, -5), f4(0.5F, 0, 5), f4(0.5F, 0, 0), f4(0, 0.5F, 0),
+                       f4(1, 1, -1)};
   画点G.VPoints = points_of(points);
   画点G.iPointsUsed = 5;
-  画线G.VVSegments = items_of(segment_shape, {{f4(1, 1, -2), f4(1, 1, 2)}, {f4(1, 1, -2), f4(2, 1, -2)}});
+  画线G.VVSegments =
+      items_of(segment_shape, {{f4(1, 1, -2), f4(1, 1, 2)}, {f4(1, 1, -2), f4(2, 1, -2)}});
   画线G.iSegmentsUsed = 2;
   Outputs out = outputs(10);
   Outputs segments = outputs(8);
@@ -500,13 +524,15 @@ TEST_F(DrawProjection, ItemRunsOfEveryLengthMatchItemByItemInEveryForm) {
           item[static_cast<std::size_t>(form.colour_entry)] = f4(0.25F, 0.5F, float(i), 0.0F);
         }
         if (i % 4 == 2) {  // empty: the first two the same, or a point at x = y = 0
-          if (form.vertices == 1) item[0] = f4(0, 0, -1);
-          else item[1] = item[0];
+          if (form.vertices == 1)
+            item[0] = f4(0, 0, -1);
+          else
+            item[1] = item[0];
         }
-        bool drawn = form.vertices == 1 ? !(item[0].v[0] == 0.0F && item[0].v[1] == 0.0F)
-                                        : !(item[0].v[0] == item[1].v[0] &&
-                                            item[0].v[1] == item[1].v[1] &&
-                                            item[0].v[2] == item[1].v[2]);
+        bool drawn = form.vertices == 1
+                         ? !(item[0].v[0] == 0.0F && item[0].v[1] == 0.0F)
+                         : !(item[0].v[0] == item[1].v[0] && item[0].v[1] == item[1].v[1] &&
+                             item[0].v[2] == item[1].v[2]);
         for (std::size_t k = 0; k < form.vertices; ++k) {
           drawn = drawn && drawable(expected_pixel(view, item[k]));
         }
@@ -560,11 +586,26 @@ TEST_F(DrawProjection, MarkersAreTrianglesWhoseApexUsesTheHalfWidth) {
     float* records = sentinel_floats(builder, 32);
     draw_markers(&count, records);
     EXPECT_EQ(count, 2);
-    expect_floats(records, {p.x - w, p.y - 2.0F, {}, {}, p.x + w, p.y - 2.0F, {}, {}, p.x, p.y + w,
-                            {}, {}, 0.5F, 0.25F, 1.0F, 1.0F},
+    expect_floats(records,
+                  {p.x - w,
+                   p.y - 2.0F,
+                   {},
+                   {},
+                   p.x + w,
+                   p.y - 2.0F,
+                   {},
+                   {},
+                   p.x,
+                   p.y + w,
+                   {},
+                   {},
+                   0.5F,
+                   0.25F,
+                   1.0F,
+                   1.0F},
                   "marker");
-    expect_floats(records + 16, {0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, {}, {},
-                                 {}, {}},
+    expect_floats(records + 16,
+                  {0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, 0.0F, 0.0F, {}, {}, {}, {}, {}, {}},
                   "empty marker");
   }
 }
@@ -574,7 +615,8 @@ TEST_F(DrawProjection, CurveAndCircleSetsDrawIntoTheirOwnOutputs) {
   DrawState& s = draw_state();
   s.曲线G2.points.VPoints = points_of({f4(1, 1, -2)});
   s.曲线G2.points.iPointsUsed = 1;
-  s.曲线G3.lines.V段序V4乛画 = items_of(strip_shape, {Entries{f4(1, 1, -2), f4(2, 1, -2), f4(2, 2, -2), f4(1, 2, -2)}});
+  s.曲线G3.lines.V段序V4乛画 =
+      items_of(strip_shape, {Entries{f4(1, 1, -2), f4(2, 1, -2), f4(2, 2, -2), f4(1, 2, -2)}});
   s.曲线G3.lines.iStripsUsed = 1;
   s.曲线G3.lines.f4StripColour = f4(0.5F, 0.5F, 0.5F, 0.5F);
   s.圆1.lines.VVSegments = items_of(segment_shape, {{f4(1, 1, -2), f4(3, 1, -2)}});

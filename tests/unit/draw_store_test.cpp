@@ -168,7 +168,8 @@ TEST_F(DrawCopyIn, PointSetIsCopiedWholeAndDeep) {
   copy_in(画点G, &record, u8"二画点");
   // The caller's storage changes afterwards: the store holds its own copy.
   static_cast<float4*>(record.VPoints.first)[0] = f4(9, 9, 9);
-  static_cast<float4*>(static_cast<VectorRecord*>(record.VVMarkers.first)[0].first)[0] = f4(9, 9, 9);
+  static_cast<float4*>(static_cast<VectorRecord*>(record.VVMarkers.first)[0].first)[0] =
+      f4(9, 9, 9);
   EXPECT_EQ(std::memcmp(画点G.tag, "tag-8byt", 8), 0);
   EXPECT_EQ(画点G.iPointsUsed, 2);
   EXPECT_EQ(画点G.iMarkersUsed, 1);
@@ -248,7 +249,9 @@ TEST_F(DrawCopyIn, MalformedRecordsLeaveTheStoreWhole) {
       {"first null, last set", {nullptr, storage + 1, nullptr}, {}},
       {"first set, last null", {storage, nullptr, nullptr}, {}},
       {"partial element", {storage, bytes + 20, nullptr}, {}},
-      {"partial item record", {}, {bad_items, reinterpret_cast<unsigned char*>(bad_items) + 30, nullptr}},
+      {"partial item record",
+       {},
+       {bad_items, reinterpret_cast<unsigned char*>(bad_items) + 30, nullptr}},
       {"malformed inner item", {}, {bad_items, bad_items + 2, bad_items + 2}},
   };
   for (const auto& c : cases) {
@@ -259,8 +262,8 @@ TEST_F(DrawCopyIn, MalformedRecordsLeaveTheStoreWhole) {
     record.VVMarkers = c.markers;
     copy_in(画点G, &record, u8"二画点");
     EXPECT_EQ(draw_store_dump(), before) << c.what;
-    EXPECT_EQ(console.out, name_line("★★★ ", u8"二画点",
-                                     ": malformed sequence record, nothing copied\n"))
+    EXPECT_EQ(console.out,
+              name_line("★★★ ", u8"二画点", ": malformed sequence record, nothing copied\n"))
         << c.what;
   }
 }
