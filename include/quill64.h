@@ -365,6 +365,210 @@ QUILL_API void PTMoVparePbG(void* map);
 
 /* Prints the number of parent entries, then empties the whole cache. */
 QUILL_API void ΔΔ灬父子层级SLIB(void);
+/* ---- Drawing: definitions and copy-in ------------------------------------------------------
+ * The library keeps the world-space data of the add-on's viewport overlays in one store of draw
+ * sets: 画点G (points and markers), 画线G (strips and segments), 画厶G (triangles), 画囗G
+ * (quads), 画厶囗G (triangles or quads), four circle sets and four curve sets (a point set and a
+ * line set each), and the lists V丅 (coloured points), V段序V3一一画dbG (segments with colour),
+ * V条序V5乛画dbG (strips of four with colour) and V段序V2一一卅彡画G, each list with its own in-use
+ * count. At load every in-use and allocation count is -1, every colour (0, 1, 1, 1), every
+ * sequence empty. Order: the definitions once, the copy-ins whenever the overlay changes, a
+ * region search (context cache) before the projections, then the projections on every redraw.
+ *
+ * Sizing a sequence to n makes its length exactly n when n > 0 (new entries zero, the first ones
+ * kept, the rest dropped) and leaves it alone when n <= 0; it never changes in-use counts. Each
+ * export sizes all or nothing: when memory runs out, nothing of the store has changed. */
+
+/* Allocation counts of the main sets, then their sizing: 画点G points (with their scratch) and
+ * markers (with theirs), 画线G segments and strips, the items of 画厶G, 画囗G and 画厶囗G.
+ * 画点G's colour becomes (0, 1, 1, 1). */
+QUILL_API void py_定义画数(int32_t points, int32_t segments, int32_t strips, int32_t markers,
+                           int32_t triangles, int32_t quads, int32_t triangles_or_quads);
+
+/* Writes the allocation counts of the main sets (as py_定义画数 takes them; -1 before any
+ * definition) to the outputs that are not NULL, then resets 画点G's colour to (0, 1, 1, 1) and
+ * sizes the main sets again with those counts (which a copy-in may have changed). */
+QUILL_API void 定义画数_py(int32_t* points, int32_t* segments, int32_t* strips, int32_t* markers,
+                           int32_t* triangles, int32_t* quads, int32_t* triangles_or_quads);
+
+/* Sizes the lists V丅, V段序V3一一画dbG and V条序V5乛画dbG. */
+QUILL_API void py_定义画数db(int32_t coloured_points, int32_t coloured_segments,
+                             int32_t coloured_strips);
+
+/* Marker half-width 5; every curve set gets `points` points, `segments` segments and `strips`
+ * strips (its markers sized to its own marker count); 画点G gets `size` points and `size`
+ * markers; 画厶囗G gets `triangles_or_quads` items. */
+QUILL_API void py_定义曲线画数(int32_t points, int32_t segments, int32_t strips, int32_t size,
+                               int32_t triangles_or_quads);
+
+/* Marker half-width 5 (at load 3; the half-height stays 2). */
+QUILL_API void py_定义V曲线画数(void);
+
+/* Does nothing. */
+QUILL_API void py_定义画数test(void);
+
+/* Sizes the four circle sets (1 point, 1 marker, 200 strips, 200 segments each) and writes 1,
+ * 200 and 1 to the outputs that are not NULL. */
+QUILL_API void Δ定义画圆数(int32_t* points, int32_t* lines, int32_t* markers);
+
+/* Copy-ins: replace 画点G, 画线G, 画厶G or 画囗G with a deep copy of the caller's record (read
+ * only; the caller keeps its storage). The counts and colours are taken as they come. Every
+ * vector record is checked first: a NULL record changes nothing, and so does a record with a
+ * malformed sequence (one address NULL, last before first, a partial element, also in an item),
+ * which is reported on the console. A record at the address of the set itself, or a sequence
+ * record at the address of the set's own sequence, leaves that much as it is. */
+QUILL_API void 二画点(const QuillPointSet* record);
+QUILL_API void 二画线(const QuillLineSet* record);
+/* Items of 4: three points, colour. */
+QUILL_API void 二画厶(const QuillPolygonSet* record);
+/* Items of 5: four points, colour. */
+QUILL_API void 二画囗(const QuillPolygonSet* record);
+
+/* List copy-ins: the list's in-use count := *in_use and the list := a deep copy of `list` (items
+ * of QuillFloat4 entries), as the copy-ins above; with `in_use` or `list` NULL nothing changes.
+ * `allocation` is never read. V丅 items: position, colour. */
+QUILL_API void 三VV2丅画db(const int32_t* allocation, const int32_t* in_use,
+                           const QuillVector* list);
+/* Items: point, point, colour. */
+QUILL_API void 三V段序V3一一画db(const int32_t* allocation, const int32_t* in_use,
+                                 const QuillVector* list);
+/* Items: four points, colour. */
+QUILL_API void 三V条序V5乛画db(const int32_t* allocation, const int32_t* in_use,
+                               const QuillVector* list);
+/* No projection reads this list. */
+QUILL_API void 三V段序V2一一卅彡画G(const int32_t* in_use, const QuillVector* list);
+
+/* Copy-out of V丅: writes its in-use count to *in_use and a copy of it to *list (NULL outputs are
+ * skipped; a `list` at V丅's own address is left alone). The copy is fresh storage of the
+ * library's C++ runtime heap (operator new): an outer array of item records, each with its own
+ * array of entries (an empty item, or an empty list, has three NULL addresses). The earlier
+ * contents of *list are neither read, written nor freed; no export frees the copy. */
+QUILL_API void 三VV丅画G(int32_t* in_use, QuillVector* list);
+
+/* Prints "《 《 《 〇画dr \n" and clears entries of the temporary sets: strips of curve sets 1-3
+ * (within their in-use range), points of curve sets 1-3, items of 画厶囗G and 画点G's markers:
+ * with keep = -1 those of the in-use range, else those after index `keep` (points and items up to
+ * the first that holds nothing). An entry on a world axis plane (x = 0 or y = 0) is not cleared.
+ * The point in-use counts of curve sets 1-3 become 0. */
+QUILL_API void 〇画dr(int32_t keep);
+
+/* Prints "《《《 〇画艹dr \n" and sets to -1 the point and strip in-use counts of curve sets 1-3,
+ * 画线G's segment count, 画厶囗G's item count and 画点G's marker count. */
+QUILL_API void 〇画艹dr(void);
+
+/* 1 while the print counter (5 from load on) is above zero, else 0. */
+QUILL_API int32_t iΔ打印次数(void);
+
+/* ---- Drawing: projections ------------------------------------------------------------------
+ * Each projection writes, per set, its in-use count to the count output, a copy of the set's
+ * colour (four floats) to its colour output, and one record per entry into the record array, in
+ * pixels of the region cached by the last region search (its winx/winy and the view's persmat).
+ * An in-use count of -1 is reported with the colour and nothing else. A NULL record array skips
+ * its set (count and colour unwritten); a NULL count or colour output is skipped alone.
+ *
+ * Record arrays must hold one record per entry of the set's sequence (its length, which can be
+ * more than its in-use count): after the in-use entries, the records of following entries are
+ * cleared up to the first entry that holds nothing. The count written is the in-use count, or the
+ * sequence's length when that is smaller. Vertices are pixel pairs (x, y): packed in points (8
+ * bytes), segments (16) and strips (32); in 16-byte slots elsewhere, of which only the first two
+ * floats are written. A colour slot holds the item colour's r, g, b and alpha 1 (0.1 for
+ * 画厶囗G). An entry that holds nothing (x = y = 0 for points, labels and markers, which are
+ * therefore never drawn at world x = y = 0; its first two entries equal for other items), an
+ * item with fewer entries than its kind, an entry with a vertex at or behind the eye (W <= 0) or
+ * with a pixel that is not finite, and every entry while no region with view data is cached, get
+ * zero pixel pairs and an untouched colour slot. The view is whatever the region search found
+ * last; a closed viewport's region is not noticed. */
+
+/* All main sets, processed in this order: 画点G points (8-byte records), 画线G strips (32),
+ * 画线G segments (16), 画厶G (64: 3 vertex slots, colour), 画囗G (80: 4 vertex slots, colour),
+ * 画厶囗G (80: 3 or 4 vertex slots, the colour in the slot after them, alpha 0.1; the fifth
+ * slot of a triangle untouched). */
+QUILL_API void 下上画bl(int32_t* point_count, float* points, float* point_colour,
+                        int32_t* segment_count, float* segments, float* segment_colour,
+                        int32_t* strip_count, float* strips, float* strip_colour,
+                        int32_t* triangle_count, float* triangles, int32_t* quad_count,
+                        float* quads, int32_t* mixed_count, float* mixed);
+
+/* V段序V3一一画dbG: 48-byte records, 2 vertex slots and the colour. */
+QUILL_API void 下上一一画db(int32_t* count, float* records);
+
+/* V丅: 32-byte records, a vertex slot and the colour. */
+QUILL_API void 下上丅画db(int32_t* count, float* records);
+
+/* V条序V5乛画dbG: 80-byte records, 4 vertex slots and the colour. */
+QUILL_API void 下上乛画db(int32_t* count, float* records);
+
+/* 画点G's markers: 64-byte records, the triangle (x - w, y - h), (x + w, y - h), (x, y + w) in
+ * slots 0-2 (w the marker half-width, h the half-height) and the colour in slot 3. */
+QUILL_API void 下上点厶画(int32_t* count, float* records);
+
+/* ---- Drawing: curves and circles -----------------------------------------------------------
+ * As the projections above. No export fills the curve or circle sets, so on their own they
+ * report counts and colours only. */
+
+/* Points of curve sets 1-4 (c1-c4), 画线G segments, strips of curve sets 1-4 (s1-s4), 画厶囗G. */
+QUILL_API void 下上曲线画(int32_t* c1_count, float* c1_points, float* c1_colour,
+                          int32_t* c2_count, float* c2_points, float* c2_colour,
+                          int32_t* c3_count, float* c3_points, float* c3_colour,
+                          int32_t* c4_count, float* c4_points, float* c4_colour,
+                          int32_t* segment_count, float* segments, float* segment_colour,
+                          int32_t* s1_count, float* s1_strips, float* s1_colour,
+                          int32_t* s2_count, float* s2_strips, float* s2_colour,
+                          int32_t* s3_count, float* s3_strips, float* s3_colour,
+                          int32_t* s4_count, float* s4_strips, float* s4_colour,
+                          int32_t* mixed_count, float* mixed);
+
+/* For the circle sets 圆, 圆1, 圆2, 圆3 in turn: its points (p), then its segments (l). */
+QUILL_API void 下上圆画(int32_t* p0_count, float* p0_points, float* p0_colour,
+                        int32_t* l0_count, float* l0_segments, float* l0_colour,
+                        int32_t* p1_count, float* p1_points, float* p1_colour,
+                        int32_t* l1_count, float* l1_segments, float* l1_colour,
+                        int32_t* p2_count, float* p2_points, float* p2_colour,
+                        int32_t* l2_count, float* l2_segments, float* l2_colour,
+                        int32_t* p3_count, float* p3_points, float* p3_colour,
+                        int32_t* l3_count, float* l3_segments, float* l3_colour);
+
+/* ---- Drawing: labels and pixels ------------------------------------------------------------
+ * Label records are 32 bytes: slot 0 the pixel pair (floats 2-3 untouched) or the world x, y, z
+ * (float 3 untouched), slot 1 the colour with alpha 1. A label that holds nothing gets zeros in
+ * floats 0-1 only. No export fills the labels yet: both report the count -1. */
+
+/* Text labels, projected when `raw` is 0, else as world coordinates; each drawn label's text
+ * goes to its 64-byte slot of `texts` (NULL: no texts written), cut to 63 bytes and terminated;
+ * a label without a text gets "". */
+QUILL_API void 下上字画(int32_t* count, float* records, char* texts, int32_t raw);
+
+/* Number labels, projected when `project` is not 0 (the switch runs the other way round from
+ * 下上字画's). */
+QUILL_API void 下上数画(int32_t* count, float* records, int32_t project);
+
+/* out[0..3] := pixels[i .. i + 3] with i = position[0] + 4 * width * position[1] (position[0]
+ * counts floats within a row of RGBA pixels, position[1] rows), computed in 64 bits. Nothing is
+ * written when a pointer is NULL or i is negative; the image must hold the four floats. */
+QUILL_API void 图点值(const float* pixels, const int32_t* width, const int32_t* position,
+                      float* out);
+
+/* (pixel[1] + pixel[0] + pixel[2] + pixel[3]) * 0.25 in float32, alpha included; 1 minus that
+ * when `invert`. 0 for a NULL pixel. */
+QUILL_API float f图点灰(const float* pixel, bool invert);
+
+/* ---- Drawing: node editor ------------------------------------------------------------------
+ * Marks over the node editors that show the add-on's own tree type "zorvik_nodes". */
+
+/* Registers the main (window) region of every node editor of `context`'s screen whose space and
+ * tree both name "zorvik_nodes". Without `force`, once a region has been registered, returns at
+ * once (the context is not read): pass `force` after layout changes. A context without a screen
+ * (or NULL) shows the "screen 二二 NULL" box and leaves no region registered. */
+QUILL_API void Δ载入v2dLIB(bContext* context, bool force);
+
+/* Writes the marks registered for `context`'s wm.region as 48-byte records of 12 int32 (x, y, two
+ * untouched, x, y + 40, two untouched, 0, 1, 1, 1) and their number to *count. No operation adds
+ * marks yet, so the count written is 0. With `records` NULL nothing is written. */
+QUILL_API void 下上一一画2d(bContext* context, int32_t* count, int32_t* records);
+
+/* Prints "《《《  py_定义画数2d ,ciSize一一2d__=<n>\n"; nothing else. */
+QUILL_API void py_定义画数2d(int32_t n);
+
 /* ---- Mesh queries: arrays -----------------------------------------------------------------
  * Coordinate arrays are caller-owned packed float triples (x, y, z; 12 bytes per entry). Every
  * query works on the object's active coordinates: the active shape key's (block shapenr - 1 of the
@@ -607,210 +811,6 @@ QUILL_API void 开1网页(const char* path);
 /* When `show` is set, shows the library's modal error box with `text` (NULL: empty); returns
  * once it is dismissed. Otherwise does nothing. */
 QUILL_API void REPORT(const char* text, bool show);
-
-/* ---- Drawing: definitions and copy-in ------------------------------------------------------
- * The library keeps the world-space data of the add-on's viewport overlays in one store of draw
- * sets: 画点G (points and markers), 画线G (strips and segments), 画厶G (triangles), 画囗G
- * (quads), 画厶囗G (triangles or quads), four circle sets and four curve sets (a point set and a
- * line set each), and the lists V丅 (coloured points), V段序V3一一画dbG (segments with colour),
- * V条序V5乛画dbG (strips of four with colour) and V段序V2一一卅彡画G, each list with its own in-use
- * count. At load every in-use and allocation count is -1, every colour (0, 1, 1, 1), every
- * sequence empty. Order: the definitions once, the copy-ins whenever the overlay changes, a
- * region search (context cache) before the projections, then the projections on every redraw.
- *
- * Sizing a sequence to n makes its length exactly n when n > 0 (new entries zero, the first ones
- * kept, the rest dropped) and leaves it alone when n <= 0; it never changes in-use counts. Each
- * export sizes all or nothing: when memory runs out, nothing of the store has changed. */
-
-/* Allocation counts of the main sets, then their sizing: 画点G points (with their scratch) and
- * markers (with theirs), 画线G segments and strips, the items of 画厶G, 画囗G and 画厶囗G.
- * 画点G's colour becomes (0, 1, 1, 1). */
-QUILL_API void py_定义画数(int32_t points, int32_t segments, int32_t strips, int32_t markers,
-                           int32_t triangles, int32_t quads, int32_t triangles_or_quads);
-
-/* Writes the allocation counts of the main sets (as py_定义画数 takes them; -1 before any
- * definition) to the outputs that are not NULL, then resets 画点G's colour to (0, 1, 1, 1) and
- * sizes the main sets again with those counts (which a copy-in may have changed). */
-QUILL_API void 定义画数_py(int32_t* points, int32_t* segments, int32_t* strips, int32_t* markers,
-                           int32_t* triangles, int32_t* quads, int32_t* triangles_or_quads);
-
-/* Sizes the lists V丅, V段序V3一一画dbG and V条序V5乛画dbG. */
-QUILL_API void py_定义画数db(int32_t coloured_points, int32_t coloured_segments,
-                             int32_t coloured_strips);
-
-/* Marker half-width 5; every curve set gets `points` points, `segments` segments and `strips`
- * strips (its markers sized to its own marker count); 画点G gets `size` points and `size`
- * markers; 画厶囗G gets `triangles_or_quads` items. */
-QUILL_API void py_定义曲线画数(int32_t points, int32_t segments, int32_t strips, int32_t size,
-                               int32_t triangles_or_quads);
-
-/* Marker half-width 5 (at load 3; the half-height stays 2). */
-QUILL_API void py_定义V曲线画数(void);
-
-/* Does nothing. */
-QUILL_API void py_定义画数test(void);
-
-/* Sizes the four circle sets (1 point, 1 marker, 200 strips, 200 segments each) and writes 1,
- * 200 and 1 to the outputs that are not NULL. */
-QUILL_API void Δ定义画圆数(int32_t* points, int32_t* lines, int32_t* markers);
-
-/* Copy-ins: replace 画点G, 画线G, 画厶G or 画囗G with a deep copy of the caller's record (read
- * only; the caller keeps its storage). The counts and colours are taken as they come. Every
- * vector record is checked first: a NULL record changes nothing, and so does a record with a
- * malformed sequence (one address NULL, last before first, a partial element, also in an item),
- * which is reported on the console. A record at the address of the set itself, or a sequence
- * record at the address of the set's own sequence, leaves that much as it is. */
-QUILL_API void 二画点(const QuillPointSet* record);
-QUILL_API void 二画线(const QuillLineSet* record);
-/* Items of 4: three points, colour. */
-QUILL_API void 二画厶(const QuillPolygonSet* record);
-/* Items of 5: four points, colour. */
-QUILL_API void 二画囗(const QuillPolygonSet* record);
-
-/* List copy-ins: the list's in-use count := *in_use and the list := a deep copy of `list` (items
- * of QuillFloat4 entries), as the copy-ins above; with `in_use` or `list` NULL nothing changes.
- * `allocation` is never read. V丅 items: position, colour. */
-QUILL_API void 三VV2丅画db(const int32_t* allocation, const int32_t* in_use,
-                           const QuillVector* list);
-/* Items: point, point, colour. */
-QUILL_API void 三V段序V3一一画db(const int32_t* allocation, const int32_t* in_use,
-                                 const QuillVector* list);
-/* Items: four points, colour. */
-QUILL_API void 三V条序V5乛画db(const int32_t* allocation, const int32_t* in_use,
-                               const QuillVector* list);
-/* No projection reads this list. */
-QUILL_API void 三V段序V2一一卅彡画G(const int32_t* in_use, const QuillVector* list);
-
-/* Copy-out of V丅: writes its in-use count to *in_use and a copy of it to *list (NULL outputs are
- * skipped; a `list` at V丅's own address is left alone). The copy is fresh storage of the
- * library's C++ runtime heap (operator new): an outer array of item records, each with its own
- * array of entries (an empty item, or an empty list, has three NULL addresses). The earlier
- * contents of *list are neither read, written nor freed; no export frees the copy. */
-QUILL_API void 三VV丅画G(int32_t* in_use, QuillVector* list);
-
-/* Prints "《 《 《 〇画dr \n" and clears entries of the temporary sets: strips of curve sets 1-3
- * (within their in-use range), points of curve sets 1-3, items of 画厶囗G and 画点G's markers:
- * with keep = -1 those of the in-use range, else those after index `keep` (points and items up to
- * the first that holds nothing). An entry on a world axis plane (x = 0 or y = 0) is not cleared.
- * The point in-use counts of curve sets 1-3 become 0. */
-QUILL_API void 〇画dr(int32_t keep);
-
-/* Prints "《《《 〇画艹dr \n" and sets to -1 the point and strip in-use counts of curve sets 1-3,
- * 画线G's segment count, 画厶囗G's item count and 画点G's marker count. */
-QUILL_API void 〇画艹dr(void);
-
-/* 1 while the print counter (5 from load on) is above zero, else 0. */
-QUILL_API int32_t iΔ打印次数(void);
-
-/* ---- Drawing: projections ------------------------------------------------------------------
- * Each projection writes, per set, its in-use count to the count output, a copy of the set's
- * colour (four floats) to its colour output, and one record per entry into the record array, in
- * pixels of the region cached by the last region search (its winx/winy and the view's persmat).
- * An in-use count of -1 is reported with the colour and nothing else. A NULL record array skips
- * its set (count and colour unwritten); a NULL count or colour output is skipped alone.
- *
- * Record arrays must hold one record per entry of the set's sequence (its length, which can be
- * more than its in-use count): after the in-use entries, the records of following entries are
- * cleared up to the first entry that holds nothing. The count written is the in-use count, or the
- * sequence's length when that is smaller. Vertices are pixel pairs (x, y): packed in points (8
- * bytes), segments (16) and strips (32); in 16-byte slots elsewhere, of which only the first two
- * floats are written. A colour slot holds the item colour's r, g, b and alpha 1 (0.1 for
- * 画厶囗G). An entry that holds nothing (x = y = 0 for points, labels and markers, which are
- * therefore never drawn at world x = y = 0; its first two entries equal for other items), an
- * item with fewer entries than its kind, an entry with a vertex at or behind the eye (W <= 0) or
- * with a pixel that is not finite, and every entry while no region with view data is cached, get
- * zero pixel pairs and an untouched colour slot. The view is whatever the region search found
- * last; a closed viewport's region is not noticed. */
-
-/* All main sets, processed in this order: 画点G points (8-byte records), 画线G strips (32),
- * 画线G segments (16), 画厶G (64: 3 vertex slots, colour), 画囗G (80: 4 vertex slots, colour),
- * 画厶囗G (80: 3 or 4 vertex slots, the colour in the slot after them, alpha 0.1; the fifth
- * slot of a triangle untouched). */
-QUILL_API void 下上画bl(int32_t* point_count, float* points, float* point_colour,
-                        int32_t* segment_count, float* segments, float* segment_colour,
-                        int32_t* strip_count, float* strips, float* strip_colour,
-                        int32_t* triangle_count, float* triangles, int32_t* quad_count,
-                        float* quads, int32_t* mixed_count, float* mixed);
-
-/* V段序V3一一画dbG: 48-byte records, 2 vertex slots and the colour. */
-QUILL_API void 下上一一画db(int32_t* count, float* records);
-
-/* V丅: 32-byte records, a vertex slot and the colour. */
-QUILL_API void 下上丅画db(int32_t* count, float* records);
-
-/* V条序V5乛画dbG: 80-byte records, 4 vertex slots and the colour. */
-QUILL_API void 下上乛画db(int32_t* count, float* records);
-
-/* 画点G's markers: 64-byte records, the triangle (x - w, y - h), (x + w, y - h), (x, y + w) in
- * slots 0-2 (w the marker half-width, h the half-height) and the colour in slot 3. */
-QUILL_API void 下上点厶画(int32_t* count, float* records);
-
-/* ---- Drawing: curves and circles -----------------------------------------------------------
- * As the projections above. No export fills the curve or circle sets, so on their own they
- * report counts and colours only. */
-
-/* Points of curve sets 1-4 (c1-c4), 画线G segments, strips of curve sets 1-4 (s1-s4), 画厶囗G. */
-QUILL_API void 下上曲线画(int32_t* c1_count, float* c1_points, float* c1_colour,
-                          int32_t* c2_count, float* c2_points, float* c2_colour,
-                          int32_t* c3_count, float* c3_points, float* c3_colour,
-                          int32_t* c4_count, float* c4_points, float* c4_colour,
-                          int32_t* segment_count, float* segments, float* segment_colour,
-                          int32_t* s1_count, float* s1_strips, float* s1_colour,
-                          int32_t* s2_count, float* s2_strips, float* s2_colour,
-                          int32_t* s3_count, float* s3_strips, float* s3_colour,
-                          int32_t* s4_count, float* s4_strips, float* s4_colour,
-                          int32_t* mixed_count, float* mixed);
-
-/* For the circle sets 圆, 圆1, 圆2, 圆3 in turn: its points (p), then its segments (l). */
-QUILL_API void 下上圆画(int32_t* p0_count, float* p0_points, float* p0_colour,
-                        int32_t* l0_count, float* l0_segments, float* l0_colour,
-                        int32_t* p1_count, float* p1_points, float* p1_colour,
-                        int32_t* l1_count, float* l1_segments, float* l1_colour,
-                        int32_t* p2_count, float* p2_points, float* p2_colour,
-                        int32_t* l2_count, float* l2_segments, float* l2_colour,
-                        int32_t* p3_count, float* p3_points, float* p3_colour,
-                        int32_t* l3_count, float* l3_segments, float* l3_colour);
-
-/* ---- Drawing: labels and pixels ------------------------------------------------------------
- * Label records are 32 bytes: slot 0 the pixel pair (floats 2-3 untouched) or the world x, y, z
- * (float 3 untouched), slot 1 the colour with alpha 1. A label that holds nothing gets zeros in
- * floats 0-1 only. No export fills the labels yet: both report the count -1. */
-
-/* Text labels, projected when `raw` is 0, else as world coordinates; each drawn label's text
- * goes to its 64-byte slot of `texts` (NULL: no texts written), cut to 63 bytes and terminated;
- * a label without a text gets "". */
-QUILL_API void 下上字画(int32_t* count, float* records, char* texts, int32_t raw);
-
-/* Number labels, projected when `project` is not 0 (the switch runs the other way round from
- * 下上字画's). */
-QUILL_API void 下上数画(int32_t* count, float* records, int32_t project);
-
-/* out[0..3] := pixels[i .. i + 3] with i = position[0] + 4 * width * position[1] (position[0]
- * counts floats within a row of RGBA pixels, position[1] rows), computed in 64 bits. Nothing is
- * written when a pointer is NULL or i is negative; the image must hold the four floats. */
-QUILL_API void 图点值(const float* pixels, const int32_t* width, const int32_t* position,
-                      float* out);
-
-/* (pixel[1] + pixel[0] + pixel[2] + pixel[3]) * 0.25 in float32, alpha included; 1 minus that
- * when `invert`. 0 for a NULL pixel. */
-QUILL_API float f图点灰(const float* pixel, bool invert);
-
-/* ---- Drawing: node editor ------------------------------------------------------------------
- * Marks over the node editors that show the add-on's own tree type "zorvik_nodes". */
-
-/* Registers the main (window) region of every node editor of `context`'s screen whose space and
- * tree both name "zorvik_nodes". Without `force`, once a region has been registered, returns at
- * once (the context is not read): pass `force` after layout changes. A context without a screen
- * (or NULL) shows the "screen 二二 NULL" box and leaves no region registered. */
-QUILL_API void Δ载入v2dLIB(bContext* context, bool force);
-
-/* Writes the marks registered for `context`'s wm.region as 48-byte records of 12 int32 (x, y, two
- * untouched, x, y + 40, two untouched, 0, 1, 1, 1) and their number to *count. No operation adds
- * marks yet, so the count written is 0. With `records` NULL nothing is written. */
-QUILL_API void 下上一一画2d(bContext* context, int32_t* count, int32_t* records);
-
-/* Prints "《《《  py_定义画数2d ,ciSize一一2d__=<n>\n"; nothing else. */
-QUILL_API void py_定义画数2d(int32_t n);
 
 /* ---- Dictionary attributes ---------------------------------------------------------------------
  * A data-block's dictionary attributes are the ID properties in its `ID.properties` group. `block`
