@@ -2,8 +2,8 @@
 #include "support/library_test.h"
 
 #include "diag/diag.h"
-#include "hierarchy/state.h"
 #include "draw/store.h"
+#include "hierarchy/state.h"
 #include "host/context_cache.h"
 #include "host/memory_blocks.h"
 #include "mesh/query_state.h"
