@@ -1,7 +1,7 @@
 // libFuzzer target for OBJ input: every input is written to a file and imported through the
 // whole chain twice (merged; split with Y as Z) into host meshes with exactly the reported counts;
-// any violation of the mesh invariants aborts. Built only with
-// clang (configure with -DQUILL_FUZZ=ON); see tests/fuzz/README.md.
+// any violation of the mesh invariants aborts; a file the import refuses makes no mesh. Built only
+// with clang (configure with -DQUILL_FUZZ=ON); see tests/fuzz/README.md.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -73,7 +73,9 @@ void import_and_check(bool split, bool y_as_z) {
   const quill::testing::ImportRun run = quill::testing::run_import(
       input_path, {.split = split, .y_as_z = y_as_z, .size = 1.5f}, arrays,
       quill::testing::exported_steps());
-  if (!run.opened) std::abort();
+  // The input file always opens: a chain that stops early is the import refusing the file (a
+  // UTF-16 file, totals beyond the host's counts), which leaves no mesh to check.
+  if (!run.opened) return;
   const auto violations = quill::testing::run_violations(run);
   if (!violations.empty()) {
     std::fprintf(stderr, "%s:\n%s", split ? "split" : "merged",
