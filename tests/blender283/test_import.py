@@ -1,0 +1,344 @@
+"""The import into Blender 2.83's own meshes, for every file of ../shared/corpus.
+
+Each file is imported three ways: by the library merged and split, each mesh created by Python as
+the add-on creates it (bpy.data.meshes.new, then vertices/edges/loops/polygons.add with the counts
+the conversion reports, a texture layer when asked for) and filled through a Mesh shadow straight
+into the mesh's own arrays; and by the host's importer (io_scene_obj, merged, with the axes that
+make its transform the identity). Per file, four tests:
+- valid_merged, valid_split: Mesh.validate() finds nothing to fix in the library's meshes (normals
+  are computed first, as the add-on has the host do: the library writes no normals);
+- same_merged: the merged mesh equals the host's (positions in file order, polygons as vertex
+  index lists, edges as a set, texture coordinates and flag words per loop);
+- same_split: the split meshes hold, together, the host's polygons (as lists of corner positions
+  and texture coordinates), as the library's objects keep all vertices of their blocks.
+
+KNOWN_DIFFERENCES lists, by file and test, where the library's result differs for a fault being
+mended, with its cause; such a test is reported as a known difference, and fails once the
+difference is gone so that its entry is removed.
+"""
+import ctypes
+import math
+import os
+import re
+import unittest
+from ctypes import byref, c_int32
+
+import bpy
+from bpy_extras.io_utils import axis_conversion
+
+from harness import CONFIG, BlenderTest, CapturedOutput, call, corpus_files, shared_library
+from host283 import mesh_shadow
+
+# Causes of known differences. First the import faults being mended now: empty their entries as
+# the mends land (a mended file fails its test until its entry goes).
+CONTINUED_LINES = "a backslash continuing a line is not followed"
+REPEATED_CORNERS = "a face that repeats a vertex is written as it stands"
+SMALL_VERTICES_FLATTENED = "Y as Z flattens vertices near the origin onto it"
+SPLIT_FOREIGN_VERTICES = "split: a face naming another vertex block's vertices is dropped"
+TEXTURE_FLAG = "the third texture number is written as the loop's flag word"
+# Faults of the library found here, in no mend yet.
+NON_FINITE = "non-finite coordinates (nan, inf) are written as read; validation sets them to 0"
+DUPLICATE_FACES = "faces on the same vertices as an earlier face are kept; validation deletes them"
+# Where the host's importer is the one that differs.
+HOST_FIRST_TEXTURE = ("the host's importer gives faces without texture indices the file's first "
+                      "texture coordinate; the library gives them none")
+
+
+def _known(table):
+    """{(file, test): cause} from (file, cause, tests...) rows."""
+    return {(file, test): cause for file, cause, *tests in table for test in tests}
+
+
+ALL_SAME = ("same_merged", "same_split", "same_y_as_z")
+VALID = ("valid_merged", "valid_split")
+KNOWN_DIFFERENCES = _known([
+    ("assimp/test/models/OBJ/box_longline.obj", REPEATED_CORNERS, *VALID, *ALL_SAME),
+    ("assimp/test/models/OBJ/concave_polygon.obj", REPEATED_CORNERS, *VALID, "same_merged",
+     "same_split"),
+    ("assimp/test/models/invalid/malformed.obj", REPEATED_CORNERS, *VALID, "same_merged",
+     "same_split"),
+    ("ufbx/data/zbrush_polygroup_mess_0_obj.obj", REPEATED_CORNERS, *VALID, "same_merged",
+     "same_split"),
+    ("ufbx/data/zbrush_polygroup_mess_0_obj.obj", SMALL_VERTICES_FLATTENED, "same_y_as_z"),
+    ("ufbx/data/zbrush_vertex_color.obj", SMALL_VERTICES_FLATTENED, "same_y_as_z"),
+    ("helix-toolkit/Models/obj/obj_format_tests/line_continuation_empty_continuation.obj",
+     CONTINUED_LINES, *ALL_SAME),
+    ("trimesh/models/wallhole.obj", CONTINUED_LINES, "same_merged", "same_split"),
+    ("obj2gltf/specs/data/box-negative-indices/box-negative-indices.obj",
+     SPLIT_FOREIGN_VERTICES, "same_split"),
+    ("ufbx/data/synthetic_obj_zoo_0_obj.obj", TEXTURE_FLAG, "same_merged"),
+    ("tinyobjloader/models/test-nan.obj", NON_FINITE, *VALID),
+    ("ufbx/data/synthetic_partial_attrib_0_obj.obj", DUPLICATE_FACES, *VALID),
+    ("assimp/test/models/OBJ/multiple_spaces.obj", HOST_FIRST_TEXTURE, "same_merged",
+     "same_split"),
+])
+
+TOLERANCE = 1e-6
+Y_AS_Z_SIZE = 2.5
+
+
+def near(a, b):
+    return abs(a - b) <= TOLERANCE * max(1.0, abs(a), abs(b)) or (math.isnan(a) and math.isnan(b))
+
+
+# ---- Imports ----------------------------------------------------------------------------------
+
+def new_host_mesh(name, verts, edges, loops, polys, with_uv):
+    """A mesh made as the add-on makes it before the fill."""
+    mesh = bpy.data.meshes.new(name)
+    mesh.vertices.add(verts)
+    mesh.edges.add(edges)
+    mesh.loops.add(loops)
+    mesh.polygons.add(polys)
+    if with_uv:
+        mesh.uv_layers.new()
+    return mesh
+
+
+def library_import(path, split, y_as_z=False, size=1.0):
+    """Meshes the library fills through shadows, with the console text of the chain."""
+    lib = shared_library()
+    encoded = os.fsencode(path)
+    objects = c_int32(-1)
+    meshes = []
+    with CapturedOutput() as out:
+        if call(lib, "iΔobj点数", encoded, split, byref(objects)) != 1:
+            raise AssertionError(f"the scan cannot open {path}")
+        call(lib, "Δ打开obj", encoded)
+        count = objects.value
+        slots = max(count, 1)
+        counts = [(c_int32 * slots)() for _ in range(4)]
+        names = ctypes.create_string_buffer(64 * slots)
+        flags = (c_int32 * slots)()
+        call(lib, "Δ转换", split, y_as_z, size, *counts, names, flags)
+        for index in range(count):
+            verts, edges, loops, polys = (c[index] for c in counts)
+            mesh = new_host_mesh(f"quill {index}", verts, edges, loops, polys, flags[index] == 1)
+            shadow = mesh_shadow(mesh)
+            call(lib, "重属性1网凸", None, shadow.address, split, index)
+            if flags[index] == 1:
+                call(lib, "Set1UV凸", shadow.address, split, index)
+            written = [shadow.get(name) for name in ("totvert", "totedge", "totloop", "totpoly")]
+            meshes.append(dict(mesh=mesh, counts=(verts, edges, loops, polys), written=written))
+    return meshes, out.text
+
+
+def host_import(path):
+    """The mesh the host's importer makes of `path` merged (None when it makes none), and the
+    importer's failure text when it fails."""
+    before = set(bpy.data.objects)
+    try:
+        with CapturedOutput():
+            bpy.ops.import_scene.obj(filepath=path, axis_forward="Y", axis_up="Z",
+                                     split_mode="OFF", use_edges=False, use_smooth_groups=False,
+                                     use_groups_as_vgroups=False, use_image_search=False,
+                                     global_clight_size=0.0)
+    except RuntimeError as error:
+        return None, str(error)
+    made = [obj for obj in bpy.data.objects if obj not in before and obj.type == "MESH"]
+    return (made[0].data if made else None), ""
+
+
+# ---- Mesh contents ----------------------------------------------------------------------------
+
+def positions(mesh):
+    return [tuple(v.co) for v in mesh.vertices]
+
+
+def polygons(mesh):
+    corners = [loop.vertex_index for loop in mesh.loops]
+    return [tuple(corners[p.loop_start:p.loop_start + p.loop_total]) for p in mesh.polygons]
+
+
+def loop_uvs(mesh):
+    """Per loop (u, v, flag word), or None without a texture layer."""
+    if not mesh.uv_layers:
+        return None
+    layer = mesh.uv_layers[0].data
+    flags = [ctypes.c_int32.from_address(item.as_pointer() + 8).value for item in layer]
+    return [(item.uv[0], item.uv[1], flag) for item, flag in zip(layer, flags)]
+
+
+def edge_set(mesh):
+    return {tuple(sorted(e.vertices)) for e in mesh.edges}
+
+
+def corner_lists(mesh):
+    """Each polygon as its corners' (position, texture coordinate) list, rounded for matching."""
+    co = positions(mesh)
+    uvs = loop_uvs(mesh)
+    result = []
+    for p in mesh.polygons:
+        corners = []
+        for loop in range(p.loop_start, p.loop_start + p.loop_total):
+            uv = uvs[loop][:2] if uvs else (0.0, 0.0)
+            corners.append(tuple(round(x, 5) for x in co[mesh.loops[loop].vertex_index] + uv))
+        result.append(tuple(corners))
+    return result
+
+
+ZERO_NORMAL = re.compile(r"Vertex (\d+): has zero normal")
+
+
+def validation_report(mesh):
+    """What Mesh.validate() fixes in `mesh`, one line per fix; empty when nothing. A vertex no
+    polygon uses has no normal to compute, and validation gives it one: the library keeps every
+    vertex of the file, as the host's importer does, so that line is no fault."""
+    mesh.calc_normals()
+    used = {loop.vertex_index for loop in mesh.loops}
+    with CapturedOutput() as out:
+        changed = mesh.validate(verbose=True, clean_customdata=False)
+    lines = [line.split("BKE_mesh_validate_arrays: ")[-1].strip()
+             for line in out.text.splitlines() if line.strip()]
+    faults = [line for line in lines
+              if not ((m := ZERO_NORMAL.search(line)) and int(m.group(1)) not in used)]
+    if changed and not lines:
+        faults.append("validation changed the mesh (no report)")
+    return faults
+
+
+def first_differences(label, ours, theirs, same, limit=3):
+    if len(ours) != len(theirs):
+        return [f"{label}: {len(ours)} here, {len(theirs)} in the host's"]
+    found = [f"{label} {k}: {a} here, {b} in the host's"
+             for k, (a, b) in enumerate(zip(ours, theirs)) if not same(a, b)]
+    return found[:limit] + ([f"... {len(found) - limit} more"] if len(found) > limit else [])
+
+
+def same_values(a, b):
+    return all(near(x, y) for x, y in zip(a, b))
+
+
+def merged_differences(ours, theirs):
+    if theirs is None:
+        return ([] if not ours.vertices else
+                [f"the host's importer made no mesh, the library {len(ours.vertices)} vertices"])
+    found = first_differences("vertex", positions(ours), positions(theirs), same_values)
+    found += first_differences("polygon", polygons(ours), polygons(theirs), lambda a, b: a == b)
+    # A layer of zeros stands for none: the host's importer makes one when the file has vt lines
+    # that no face names.
+    zeros = [(0.0, 0.0, 0)] * len(ours.loops)
+    ours_uv, theirs_uv = loop_uvs(ours) or zeros, loop_uvs(theirs) or zeros
+    found += first_differences("loop uv", ours_uv, theirs_uv, same_values)
+    if not found and edge_set(ours) != edge_set(theirs):
+        found.append(f"edges: {len(edge_set(ours) - edge_set(theirs))} here only, "
+                     f"{len(edge_set(theirs) - edge_set(ours))} in the host's only")
+    return found
+
+
+def split_differences(meshes, theirs):
+    ours = sorted(c for m in meshes for c in corner_lists(m["mesh"]))
+    host = sorted(corner_lists(theirs)) if theirs is not None else []
+    if ours == host:
+        return []
+    ours_set, host_set = set(ours), set(host)
+    return [f"polygons: {len(ours)} here, {len(host)} in the host's; "
+            f"{len(ours_set - host_set)} here only, {len(host_set - ours_set)} in the host's only"]
+
+
+def near_vector(a, b):
+    """Positions equal up to the quarter turn's rounding, which moves a point by about 1e-7 of
+    its distance from the origin (the turn's cosine is not exactly 0 in single precision)."""
+    distance = math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
+    return distance <= TOLERANCE * max(1.0, math.sqrt(sum(y * y for y in b)))
+
+
+def y_as_z_differences(ours, theirs, size):
+    """The library's Y-as-Z mesh against the host's mesh under the host importer's default axes
+    (forward -Z, up Y), which it gives to the object's transform, scaled by `size`."""
+    if theirs is None:
+        return []
+    turn = axis_conversion(from_forward="-Z", from_up="Y").to_4x4()
+    expected = [tuple(size * x for x in turn @ v.co) for v in theirs.vertices]
+    return first_differences("vertex", positions(ours), expected, near_vector)
+
+
+def last_line(text):
+    """The message of the host importer's failure: its last line before the location."""
+    lines = [line.strip() for line in text.splitlines()
+             if line.strip() and not line.strip().startswith("location:")]
+    return lines[-1] if lines else "(no message)"
+
+
+# ---- The tests --------------------------------------------------------------------------------
+
+_imports = {}
+
+
+def imports_of(relative):
+    """The three imports of one corpus file, made once for its four tests."""
+    if relative not in _imports:
+        path = os.path.join(CONFIG["corpus"], relative)
+        merged, merged_console = library_import(path, split=False)
+        split, _ = library_import(path, split=True)
+        turned, _ = library_import(path, split=False, y_as_z=True, size=Y_AS_Z_SIZE)
+        host, host_failure = host_import(path)
+        _imports[relative] = dict(merged=merged, split=split, turned=turned, host=host,
+                                  host_failure=host_failure, console=merged_console)
+    return _imports[relative]
+
+
+class CorpusImport(BlenderTest):
+    """Generated per corpus file: test_<check>__<file>."""
+
+    def run_check(self, relative, check, differences):
+        known = KNOWN_DIFFERENCES.get((relative, check))
+        if known and differences:
+            self.skipTest("known difference: " + known + " (" + "; ".join(differences[:2]) + ")")
+        if known:
+            self.fail(f"no longer differs ({known}): remove its entry from KNOWN_DIFFERENCES")
+        self.assertFalse(differences, "\n".join(differences))
+
+    def check_counts(self, meshes):
+        for entry in meshes:
+            self.assertEqual(entry["written"], list(entry["counts"]),
+                             "the fill wrote other counts than the conversion reported")
+
+    def check_valid(self, relative, mode):
+        meshes = imports_of(relative)[mode]
+        self.check_counts(meshes)
+        reports = [f"mesh {k}: {line}" for k, m in enumerate(meshes)
+                   for line in validation_report(m["mesh"])]
+        self.run_check(relative, "valid_" + mode, reports)
+
+    def check_same_merged(self, relative):
+        made = imports_of(relative)
+        if made["host_failure"]:
+            self.skipTest("the host's importer fails: " + last_line(made["host_failure"]))
+        (ours,) = made["merged"]
+        self.run_check(relative, "same_merged", merged_differences(ours["mesh"], made["host"]))
+
+    def check_same_y_as_z(self, relative):
+        made = imports_of(relative)
+        if made["host_failure"]:
+            self.skipTest("the host's importer fails: " + last_line(made["host_failure"]))
+        (ours,) = made["turned"]
+        self.run_check(relative, "same_y_as_z",
+                       y_as_z_differences(ours["mesh"], made["host"], Y_AS_Z_SIZE))
+
+    def check_same_split(self, relative):
+        made = imports_of(relative)
+        if made["host_failure"]:
+            self.skipTest("the host's importer fails: " + last_line(made["host_failure"]))
+        self.run_check(relative, "same_split", split_differences(made["split"], made["host"]))
+
+
+def _add_tests():
+    files = corpus_files()
+    if not files:
+        def test_corpus_present(self):
+            self.skipTest("no ../shared/corpus: the corpus imports are not run")
+        CorpusImport.test_corpus_present = test_corpus_present
+        return
+    for relative in files:
+        slug = re.sub(r"\W+", "_", relative[:-4]).strip("_")
+        checks = dict(valid_merged=lambda self, r=relative: self.check_valid(r, "merged"),
+                      valid_split=lambda self, r=relative: self.check_valid(r, "split"),
+                      same_merged=lambda self, r=relative: self.check_same_merged(r),
+                      same_y_as_z=lambda self, r=relative: self.check_same_y_as_z(r),
+                      same_split=lambda self, r=relative: self.check_same_split(r))
+        for check, method in checks.items():
+            setattr(CorpusImport, f"test_{check}__{slug}", method)
+
+
+_add_tests()
