@@ -1,9 +1,9 @@
 """What the tests inside Blender 2.83 share: the run's settings, fresh copies of the library, the
 live-viewport base class and the capture of what C code prints.
 
-run.py sets CONFIG before it loads any test module. The library is loaded through the add-on's own
-declaration table (tests/python/test_quill64.py, copied beside these files), so the exports are
-called exactly as the add-on calls them.
+run.py sets CONFIG before it loads any test module. The library is loaded through the Python
+binding (python/quill64, copied beside these files), whose one table declares every export, so
+the exports are called with exactly the types the add-on uses.
 """
 import ctypes
 import os
@@ -12,7 +12,7 @@ import sys
 import tempfile
 import unittest
 
-import test_quill64
+import quill64
 
 CONFIG = dict(library="", corpus="", mode="background", scratch=tempfile.gettempdir())
 
@@ -27,7 +27,7 @@ def fresh_library():
     folder = tempfile.mkdtemp(dir=CONFIG["scratch"])
     copy = os.path.join(folder, os.path.basename(CONFIG["library"]))
     shutil.copy(CONFIG["library"], copy)
-    return test_quill64.load(copy)
+    return quill64.Library(copy)
 
 
 _shared = {}

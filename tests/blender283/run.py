@@ -76,7 +76,7 @@ def suite_for(mode):
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     for name in sorted(os.listdir(HERE)):
-        if not (name.startswith("test_") and name.endswith(".py")) or name == "test_quill64.py":
+        if not (name.startswith("test_") and name.endswith(".py")):
             continue
         module = importlib.import_module(name[:-3])
         for test in _flatten(loader.loadTestsFromModule(module)):
