@@ -171,6 +171,47 @@ class SceneAndContextLayout(BlenderTest):
                 self.assertEqual(read(region_address + AREGION["winy"], "h"), region.height)
 
 
+class ArmatureLayout(BlenderTest):
+    """Pose channels and bones, shared records: the library gets their own addresses."""
+
+    def test_channel_and_bone_fields(self):
+        data = bpy.data.armatures.new("layout")
+        obj = bpy.data.objects.new("layout", data)
+        self.addCleanup(bpy.data.armatures.remove, data)
+        self.addCleanup(bpy.data.objects.remove, obj)
+        bpy.context.scene.collection.objects.link(obj)
+        bpy.context.view_layer.objects.active = obj
+        bpy.ops.object.mode_set(mode="EDIT")
+        root = data.edit_bones.new("root")
+        root.head, root.tail, root.roll = (0, 0, 0), (0, 0.5, 1), 0.3
+        child = data.edit_bones.new("child")
+        child.head, child.tail, child.parent = (0, 0.5, 1), (1, 0.5, 1.5), root
+        bpy.ops.object.mode_set(mode="OBJECT")
+        obj.pose.bones["child"].rotation_quaternion = (0.8, 0.2, -0.4, 0.1)
+        obj.location = (1, 2, 3)
+        bpy.context.view_layer.update()
+        channels = list_items(obj.pose.as_pointer())     # bPose.chanbase, its first field
+        self.assertEqual(channels, addresses(obj.pose.bones))
+        for pose_bone in obj.pose.bones:
+            channel, bone = pose_bone.as_pointer(), pose_bone.bone
+            with self.subTest(channel=pose_bone.name):
+                self.assertEqual(c_text(channel + 40), pose_bone.name.encode())
+                self.assertEqual(pointer(channel + 120), bone.as_pointer())
+                expected = {280: column_major(pose_bone.matrix_channel),
+                            344: column_major(pose_bone.matrix),
+                            600: tuple(pose_bone.head), 612: tuple(pose_bone.tail)}
+                expected_bone = {116: tuple(bone.head), 128: tuple(bone.tail),
+                                 140: tuple(bone.matrix.col[c][r] for c in range(3)
+                                            for r in range(3)),
+                                 188: tuple(bone.head_local), 200: tuple(bone.tail_local),
+                                 212: column_major(bone.matrix_local)}
+                for base, table in ((channel, expected), (bone.as_pointer(), expected_bone)):
+                    for offset, values in table.items():
+                        got = read(base + offset, f"{len(values)}f")
+                        for g, w in zip(got, values):
+                            self.assertAlmostEqual(g, w, places=5, msg=f"offset {offset}")
+
+
 class IdPropertyLayout(BlenderTest):
 
     def test_group_of_a_data_block(self):
