@@ -25,6 +25,7 @@ BOUND = {
                    data=(336, "Q"), mode=(512, "i"), loc=(544, "3f"), quat=(628, "4f"),
                    obmat=(692, "16f"), imat=(884, "16f"), flag=(1016, "h"),
                    restrictflag=(1082, "b"), shapenr=(1084, "h")),
+    "Key": dict(size=256, refkey=(160, "Q"), block=(208, "16s")),
     "Scene": dict(size=6368, base=(184, "16s"), view_layers=(5168, "16s")),
     "bScreen": dict(size=280, areabase=(184, "16s")),
 }
@@ -39,6 +40,7 @@ H283 = {
                    mode=(520, "i"), loc=(552, "3f"), quat=(636, "4f"), obmat=(700, "16f"),
                    imat=(892, "16f"), flag=(1024, "h"), restrictflag=(1090, "b"),
                    shapenr=(1092, "h")),
+    "Key": dict(refkey=(168, "Q"), block=(216, "16s")),
     "Scene": dict(base=(192, "16s"), view_layers=(5176, "16s")),
     "bScreen": dict(areabase=(192, "16s")),
 }
@@ -54,6 +56,7 @@ BASE = dict(next=0, flag=18, object=32)
 SCR_AREA = dict(next=0, spacetype=72, spacedata=104, regionbase=120)
 AREGION = dict(next=0, winrct=184, winx=216, winy=218, regiontype=222, regiondata=392)
 WM_WINDOW = dict(view_layer_name=56, eventstate=216)
+KEY_BLOCK = dict(next=0, totelem=32, data=40)
 STRIDE = dict(MVert=20, MEdge=12, MPoly=12, MLoop=8, MLoopUV=12)
 
 
@@ -144,9 +147,18 @@ MESH_FIELDS = ("key", "mpoly", "mloop", "mloopuv", "mvert", "medge", "dvert", "t
 
 
 def mesh_shadow(mesh):
-    """A Mesh shadow of the bpy Mesh `mesh`: its element arrays and counts."""
+    """A Mesh shadow of the bpy Mesh `mesh`: its element arrays and counts, and its shape keys
+    as a Key shadow (whose blocks are the real, shared KeyBlocks)."""
     shadow = Shadow("Mesh", mesh.as_pointer())
     shadow.copy(*MESH_FIELDS)
+    if mesh.shape_keys is not None:
+        shadow.point("key", key_shadow(mesh.shape_keys))
+    return shadow
+
+
+def key_shadow(key):
+    shadow = Shadow("Key", key.as_pointer())
+    shadow.copy("refkey", "block")
     return shadow
 
 

@@ -8,8 +8,8 @@ import unittest
 import bpy
 
 from harness import BlenderTest
-from host283 import (AREGION, BASE, BCONTEXT, H283, ID_NAME, MAIN, SCR_AREA, STRIDE, VIEW_LAYER,
-                     WM_WINDOW, c_text, field, list_items, pointer, read)
+from host283 import (AREGION, BASE, BCONTEXT, H283, ID_NAME, KEY_BLOCK, MAIN, SCR_AREA, STRIDE,
+                     VIEW_LAYER, WM_WINDOW, c_text, field, list_items, pointer, read)
 
 IDP_INT, IDP_GROUP = 1, 6
 OB_MESH, OB_ARMATURE = 1, 25
@@ -74,6 +74,14 @@ class MeshLayout(BlenderTest):
         obj.vertex_groups.new(name="group").add([0], 0.5, "REPLACE")
         record = self.mesh.as_pointer()
         self.assertEqual(field(record, "Mesh", "key"), self.mesh.shape_keys.as_pointer())
+        key = self.mesh.shape_keys
+        self.assertEqual(field(key.as_pointer(), "Key", "refkey"),
+                         key.reference_key.as_pointer())
+        blocks = list_items(key.as_pointer() + H283["Key"]["block"][0])
+        self.assertEqual(blocks, addresses(key.key_blocks))
+        self.assertEqual(read(blocks[0] + KEY_BLOCK["totelem"], "i"), len(self.mesh.vertices))
+        self.assertEqual(pointer(blocks[0] + KEY_BLOCK["data"]),
+                         key.key_blocks[0].data[0].as_pointer())
         dvert = field(record, "Mesh", "dvert")
         self.assertNotEqual(dvert, 0)
         self.assertEqual(read(pointer(dvert), "if"), (0, 0.5))  # MDeformWeight def_nr, weight
