@@ -88,11 +88,24 @@ class CapturedOutput:
 
 
 class BlenderTest(unittest.TestCase):
-    """A test run in background mode (the context has a window and a screen, no area or region)."""
-    needs_viewport = False
+    """A test run in background mode (the context has a window and a screen, no area or region).
+    `mode` names the run of run.py that runs it."""
+    mode = "background"
 
 
 class LiveViewportTest(unittest.TestCase):
     """A test run from a 3D viewport's draw callback under Xvfb: bpy.context has its window,
-    screen, area and region. run.py runs these only in its window mode."""
-    needs_viewport = True
+    screen, area and region."""
+    mode = "window"
+
+
+class LifecycleTest(unittest.TestCase):
+    """A test of data that Blender frees later in the same process (undo, a new file, its exit):
+    run in a background Blender of its own that ends normally, whose output the script reads for
+    memory errors."""
+    mode = "lifecycle"
+
+
+class GuardedAllocatorTest(unittest.TestCase):
+    """A test run in a background Blender started with --debug-memory (its guarded allocator)."""
+    mode = "debug-memory"

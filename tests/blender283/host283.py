@@ -100,16 +100,20 @@ def list_items(list_address, next_offset=0):
 
 class Shadow:
     """A zeroed record of the bound layout of `kind`, its shared ID head copied from the real block
-    when one is given. Keeps alive whatever it points to (other shadows, buffers)."""
+    when one is given. Keeps alive whatever it points to (other shadows, buffers).
 
-    def __init__(self, kind, real=0):
+    With `header`, the shadow is preceded by a copy of the `header` bytes the host's allocator
+    keeps before the real block, so that code telling the host's allocators apart by that header
+    sees the real block's."""
+
+    def __init__(self, kind, real=0, header=0):
         self.kind = kind
         self.real = real
-        self.buffer = ctypes.create_string_buffer(BOUND[kind]["size"])
-        self.address = ctypes.addressof(self.buffer)
+        self.buffer = ctypes.create_string_buffer(header + BOUND[kind]["size"])
+        self.address = ctypes.addressof(self.buffer) + header
         self._kept = []
         if real:
-            ctypes.memmove(self.address, real, ID_SHARED_BYTES)
+            ctypes.memmove(self.address - header, real - header, header + ID_SHARED_BYTES)
 
     def set(self, name, *values):
         offset, fmt = BOUND[self.kind][name]
@@ -174,6 +178,19 @@ def object_shadow(obj, data=None, parent=None):
     shadow.copy(*OBJECT_VALUES, "pose")
     shadow.point("data", data if data is not None else field(obj.as_pointer(), "Object", "data"))
     shadow.point("parent", parent if parent is not None else 0)
+    return shadow
+
+
+# The largest header the host's allocators keep before a block: the guarded allocator's.
+ALLOCATOR_HEADER = 56
+
+
+def id_shadow(block):
+    """An ID shadow of the data-block `block`: its shared head and its property group, after a copy
+    of its allocator header. An export that creates the group writes it into the shadow: write it
+    back with write_back("properties")."""
+    shadow = Shadow("ID", block.as_pointer(), header=ALLOCATOR_HEADER)
+    shadow.copy("properties")
     return shadow
 
 

@@ -1,11 +1,15 @@
 """Runs the tests of this folder inside Blender 2.83 and writes their results.
 
     blender -b --factory-startup --python run.py -- --library L [--corpus C] --results R
-    xvfb-run -a blender --factory-startup -noaudio --python run.py -- --window --library L ...
+    xvfb-run -a blender --factory-startup -noaudio --python run.py -- --mode window ...
+    blender -b --factory-startup --python run.py -- --mode lifecycle ...
+    blender -b --factory-startup --debug-memory --python run.py -- --mode debug-memory ...
 
-Background mode runs every BlenderTest of the test_*.py modules here. Window mode (the GUI under
-Xvfb) waits for the first draw of a 3D viewport's main region and runs every LiveViewportTest from
-that draw callback, where the context has its window, screen, area and region, then ends Blender.
+Each run takes the test classes of the test_*.py modules here whose `mode` is its own (see
+harness.py). Background mode ends Blender at once when done. Window mode (the GUI under Xvfb)
+waits for the first draw of a 3D viewport's main region and runs its tests from that draw
+callback, where the context has its window, screen, area and region, then ends Blender. The
+lifecycle and debug-memory runs let Blender end normally, freeing what is left.
 
 The results file gets one line per test (PASS, FAIL, ERROR, SKIP or KNOWN, the last for an
 expected difference, each with its reason) and a last line "RESULT passed failed skipped known".
@@ -80,8 +84,7 @@ def suite_for(mode):
             continue
         module = importlib.import_module(name[:-3])
         for test in _flatten(loader.loadTestsFromModule(module)):
-            wanted = getattr(test, "needs_viewport", None)
-            if wanted is not None and wanted == (mode == "window"):
+            if getattr(test, "mode", None) == mode:
                 suite.addTest(test)
     return suite
 
@@ -120,17 +123,23 @@ def main():
     parser.add_argument("--corpus", default="")
     parser.add_argument("--results", required=True)
     parser.add_argument("--scratch", default=harness.CONFIG["scratch"])
-    parser.add_argument("--window", action="store_true")
+    parser.add_argument("--mode", default="background",
+                        choices=["background", "window", "lifecycle", "debug-memory"])
     parser.add_argument("--wait", type=float, default=60.0,
                         help="window mode: seconds to wait for the first viewport draw")
     options = parser.parse_args(argv)
-    mode = "window" if options.window else "background"
+    mode = options.mode
     harness.CONFIG.update(library=options.library, corpus=options.corpus, mode=mode,
                           scratch=options.scratch)
     if mode == "background":
         ok = run_and_record(mode, options.results)
         sys.stdout.flush()
         os._exit(0 if ok else 1)
+    if mode in ("lifecycle", "debug-memory"):
+        # Blender ends normally after this script and frees everything left, the properties the
+        # library made included; the script reads its output for memory errors.
+        run_and_record(mode, options.results)
+        return
 
     # Window mode: the first draw of a viewport's main region runs the suite, once.
     state = dict(handle=None, done=False)
