@@ -28,6 +28,8 @@ BOUND = {
     "Key": dict(size=256, refkey=(160, "Q"), block=(208, "16s")),
     "Scene": dict(size=6368, base=(184, "16s"), view_layers=(5168, "16s")),
     "bScreen": dict(size=280, areabase=(184, "16s")),
+    "wmWindowManager": dict(size=248, windows=(168, "16s")),
+    "Main": dict(size=1688, scenes=(1096, "16s"), objects=(1128, "16s"), wm=(1560, "16s")),
 }
 
 H283 = {
@@ -43,6 +45,7 @@ H283 = {
     "Key": dict(refkey=(168, "Q"), block=(216, "16s")),
     "Scene": dict(base=(192, "16s"), view_layers=(5176, "16s")),
     "bScreen": dict(areabase=(192, "16s")),
+    "wmWindowManager": dict(windows=(176, "16s")),
 }
 
 # Shared by both layouts.
@@ -210,21 +213,60 @@ def screen_shadow(screen):
 
 
 class ContextShadow:
-    """A bContext in the bound layout (the same as 2.83's): the real window, area, region and main,
-    the screen and scene as shadows (their records moved). `screen` and `scene` may be given to
-    stand in for the context's own."""
+    """A bContext in the bound layout (the same as 2.83's): the real window, area and region, the
+    screen and scene as shadows (their records moved), the real main database unless a
+    FileShadow is given. `screen` and `scene` may be given to stand in for the context's own."""
 
-    def __init__(self, context, screen=None, scene=None):
+    def __init__(self, context, screen=None, scene=None, file=None):
         real = context.as_pointer()
         self.buffer = ctypes.create_string_buffer(BCONTEXT["size"])
         self.address = ctypes.addressof(self.buffer)
         ctypes.memmove(self.address, real, BCONTEXT["size"])
+        self.file = file
+        if scene is None and file is not None and context.scene:
+            scene = file.scenes[context.scene.name]
         self.screen = screen if screen is not None else (
             screen_shadow(context.screen) if context.screen else None)
         self.scene = scene if scene is not None else (
             scene_shadow(context.scene) if context.scene else None)
-        for name, shadow in (("wm_screen", self.screen), ("data_scene", self.scene)):
-            write(self.address + BCONTEXT[name], "Q", shadow.address if shadow else 0)
+        for name, shadow in (("wm_screen", self.screen), ("data_scene", self.scene),
+                             ("data_main", file)):
+            if shadow is not None:
+                write(self.address + BCONTEXT[name], "Q", shadow.address)
+        if screen is None and context.screen is None:
+            write(self.address + BCONTEXT["wm_screen"], "Q", 0)
 
     def set(self, name, value):
         write(self.address + BCONTEXT[name], "Q", value)
+
+
+class FileShadow:
+    """Main in the bound layout, for exports that walk the file: a copy of the real Main (its list
+    heads are shared) whose scene list chains a Scene shadow of every scene and whose
+    window-manager list holds a wmWindowManager shadow (with the real windows). The object list
+    stays the real one: walks over it compare addresses only, and the real view layers' bases lead
+    to the real objects."""
+
+    def __init__(self, data):
+        real = data.as_pointer()
+        self.buffer = ctypes.create_string_buffer(BOUND["Main"]["size"])
+        self.address = ctypes.addressof(self.buffer)
+        ctypes.memmove(self.address, real, BOUND["Main"]["size"])
+        self.scenes = {scene.name: scene_shadow(scene) for scene in data.scenes}
+        self._chain("scenes", list(self.scenes.values()))
+        managers = []
+        for manager in data.window_managers:
+            shadow = Shadow("wmWindowManager", manager.as_pointer())
+            shadow.copy("windows")
+            managers.append(shadow)
+        self._chain("wm", managers)
+
+    def _chain(self, name, shadows):
+        """Links the shadows as the list `name` through their ID's next and prev."""
+        for k, shadow in enumerate(shadows):
+            write(shadow.address, "QQ", shadows[k + 1].address if k + 1 < len(shadows) else 0,
+                  shadows[k - 1].address if k > 0 else 0)
+        offset = BOUND["Main"][name][0]
+        write(self.address + offset, "QQ", shadows[0].address if shadows else 0,
+              shadows[-1].address if shadows else 0)
+        setattr(self, "_" + name, shadows)

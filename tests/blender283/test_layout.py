@@ -141,6 +141,9 @@ class SceneAndContextLayout(BlenderTest):
         self.assertEqual(pointer(context + BCONTEXT["wm_screen"]), window.screen.as_pointer())
         self.assertEqual(c_text(window.as_pointer() + WM_WINDOW["view_layer_name"]),
                          window.view_layer.name.encode())
+        manager = bpy.context.window_manager
+        self.assertEqual(list_items(manager.as_pointer() + H283["wmWindowManager"]["windows"][0]),
+                         addresses(manager.windows))
 
     def test_main_lists(self):
         main = bpy.data.as_pointer()
