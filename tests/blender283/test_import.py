@@ -342,3 +342,60 @@ def _add_tests():
 
 
 _add_tests()
+
+
+# ---- The fill that keeps the results ----------------------------------------------------------
+
+TWO_QUADS = b"""o Pair
+v 0 0 0
+v 1 0 0
+v 1 1 0
+v 0 1 0
+v 2 0 0
+v 2 1 0
+vt 0 0
+vt 1 0
+vt 1 1
+vt 0 1
+f 1/1 2/2 3/3 4/4
+f 2/1 5/2 6/3 3/4
+"""
+
+
+class FillKeepingTheResults(BlenderTest):
+    """重属性网 fills real meshes from the merged results without releasing them, with its smooth
+    and texture options; 重属性1网凸 then fills one more and releases."""
+
+    def test_three_meshes_from_one_conversion(self):
+        lib = shared_library()
+        path = os.path.join(CONFIG["scratch"], "two quads.obj")
+        with open(path, "wb") as obj:
+            obj.write(TWO_QUADS)
+        encoded = os.fsencode(path)
+        counts = [c_int32(-1) for _ in range(4)]
+        flag = c_int32(-1)
+        with CapturedOutput():
+            self.assertEqual(call(lib, "iΔobj点数", encoded, False, byref(c_int32())), 1)
+            call(lib, "Δ打开obj", encoded)
+            call(lib, "Δ转换", False, False, 1.0, *[byref(c) for c in counts],
+                 ctypes.create_string_buffer(64), byref(flag))
+            verts, edges, loops, polys = (c.value for c in counts)
+            self.assertEqual((verts, edges, loops, polys, flag.value), (6, 7, 8, 2, 1))
+            meshes = [new_host_mesh(f"kept {k}", verts, edges, loops, polys, True)
+                      for k in range(3)]
+            shadows = [mesh_shadow(m) for m in meshes]
+            call(lib, "重属性网", shadows[0].address, True, True, False, True)
+            call(lib, "重属性网", shadows[1].address, False, False, False, False)
+            call(lib, "重属性1网凸", None, shadows[2].address, False, 0)
+        for mesh in meshes:
+            self.assertEqual(validation_report(mesh), [])
+            self.assertEqual(positions(mesh), positions(meshes[2]))
+            self.assertEqual(polygons(mesh), [(0, 1, 2, 3), (1, 4, 5, 2)])
+            self.assertEqual(edge_set(mesh), edge_set(meshes[2]))
+        self.assertEqual([p.use_smooth for p in meshes[0].polygons], [True, True])
+        self.assertEqual([p.use_smooth for p in meshes[1].polygons], [False, False])
+        self.assertEqual([uv[:2] for uv in loop_uvs(meshes[0])],
+                         [(0, 0), (1, 0), (1, 1), (0, 1)] * 2)
+        self.assertEqual([uv[:2] for uv in loop_uvs(meshes[1])], [(0, 0)] * 8)
+        for mesh in meshes:
+            bpy.data.meshes.remove(mesh)
