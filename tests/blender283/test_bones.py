@@ -81,7 +81,8 @@ class BoneExports(BlenderTest):
             bone = self.obj.data.bones[name]
             with self.subTest(bone=name):
                 roll = call(self.lib, "fΔ计算pb骨roll", self.channel(name))
-                self.assertTrue(same_angle(roll, host_roll(bone.matrix)), (roll, host_roll(bone.matrix)))
+                want = host_roll(bone.matrix)
+                self.assertTrue(same_angle(roll, want), (roll, want))
 
     def test_root_bones_roll_is_the_edit_roll(self):
         # A root bone's bone_mat is its rest matrix, whose roll is the one given in edit mode.
