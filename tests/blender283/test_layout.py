@@ -237,5 +237,8 @@ class IdPropertyLayout(BlenderTest):
         self.assertEqual(read(member + 16, "b"), IDP_INT)
         self.assertEqual(c_text(member + 20), b"answer")
         self.assertEqual(read(member + 112, "i"), 42)  # data.val
+        # The release allocator's header before each block: its length (an IDProperty's 128).
+        self.assertEqual(read(group - 8, "Q"), 128)
+        self.assertEqual(read(member - 8, "Q"), 128)
 
 
