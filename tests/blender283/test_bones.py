@@ -9,7 +9,7 @@ import ctypes
 import math
 
 import bpy
-from mathutils import Matrix, Vector
+from mathutils import Vector
 
 from harness import BlenderTest, CapturedOutput, call, shared_library
 from host283 import object_shadow, read

@@ -1,26 +1,29 @@
 """The import into Blender 2.83's own meshes, for every file of ../shared/corpus.
 
-Each file is imported three ways: by the library merged and split, each mesh created by Python as
-the add-on creates it (bpy.data.meshes.new, then vertices/edges/loops/polygons.add with the counts
-the conversion reports, a texture layer when asked for) and filled through a Mesh shadow straight
-into the mesh's own arrays; and by the host's importer (io_scene_obj, merged, with the axes that
-make its transform the identity). Per file, four tests:
+Each file is imported four ways: by the library merged, split, and merged with the Y-as-Z turn
+and a scale, each mesh created by Python as the add-on creates it (bpy.data.meshes.new, then
+vertices/edges/loops/polygons.add with the counts the conversion reports, a texture layer when
+asked for) and filled through a Mesh shadow straight into the mesh's own arrays; and by the host's
+importer (io_scene_obj, merged, with the axes that make its transform the identity). Per file,
+five tests:
 - valid_merged, valid_split: Mesh.validate() finds nothing to fix in the library's meshes (normals
   are computed first, as the add-on has the host do: the library writes no normals);
 - same_merged: the merged mesh equals the host's (positions in file order, polygons as vertex
   index lists, edges as a set, texture coordinates and flag words per loop);
+- same_y_as_z: the turned and scaled positions equal the host's under its default axes and the
+  same scale;
 - same_split: the split meshes hold, together, the host's polygons (as lists of corner positions
   and texture coordinates), as the library's objects keep all vertices of their blocks.
+Where the host's importer fails on a file, the comparisons are skipped with its message.
 
-KNOWN_DIFFERENCES lists, by file and test, where the library's result differs for a fault being
-mended, with its cause; such a test is reported as a known difference, and fails once the
-difference is gone so that its entry is removed.
+KNOWN_DIFFERENCES lists, by file and test, where the result differs and why: faults being mended
+now, faults found here, and where the host's importer is the one that differs. Such a test is
+reported as a known difference, and fails once the difference is gone so that its entry goes.
 """
 import ctypes
 import math
 import os
 import re
-import unittest
 from ctypes import byref, c_int32
 
 import bpy

@@ -1,10 +1,9 @@
 """The 2.83.5 layout the shadows rely on, read in a live Blender and checked against what its RNA
-reports: the moved fields of Mesh, Object, Scene and bScreen (host283.H283) and the records both
-layouts share (bContext, Main's list heads, ViewLayer, Base, areas, regions, ID properties). If one
-of these fails, every shadow built on it is wrong, whatever the other tests say.
+reports: the moved fields of Mesh, Key, Object, Scene, bScreen and the window manager
+(host283.H283) and the records both layouts share (bContext, Main's list heads, ViewLayer, Base,
+areas, regions, pose channels, bones, ID properties and the allocator's block headers). If one of
+these fails, every shadow built on it is wrong, whatever the other tests say.
 """
-import unittest
-
 import bpy
 
 from harness import BlenderTest

@@ -4,7 +4,7 @@ through a context shadow, against bpy_extras.view3d_utils.location_3d_to_region_
 points on the same region and view, in perspective and orthographic projection.
 """
 import ctypes
-from ctypes import POINTER, Structure, byref, c_float, c_int32, c_ubyte, c_void_p
+from ctypes import Structure, byref, c_float, c_int32, c_ubyte, c_void_p
 
 import bpy
 from bpy_extras import view3d_utils
