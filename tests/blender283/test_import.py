@@ -32,17 +32,17 @@ from bpy_extras.io_utils import axis_conversion
 from harness import CONFIG, BlenderTest, CapturedOutput, call, corpus_files, shared_library
 from host283 import mesh_shadow
 
-# Causes of known differences. First the import faults being mended now: empty their entries as
-# the mends land (a mended file fails its test until its entry goes).
-CONTINUED_LINES = "a backslash continuing a line is not followed"
-REPEATED_CORNERS = "a face that repeats a vertex is written as it stands"
-SMALL_VERTICES_FLATTENED = "Y as Z flattens vertices near the origin onto it"
-SPLIT_FOREIGN_VERTICES = "split: a face naming another vertex block's vertices is dropped"
-TEXTURE_FLAG = "the third texture number is written as the loop's flag word"
-# Faults of the library found here, in no mend yet.
-NON_FINITE = "non-finite coordinates (nan, inf) are written as read; validation sets them to 0"
-DUPLICATE_FACES = "faces on the same vertices as an earlier face are kept; validation deletes them"
-# Where the host's importer is the one that differs.
+# Causes of known differences, each kept until its cause goes: rules the library keeps where the
+# host's importer does otherwise, files whose data Blender's validation does not keep, and the
+# host's own quirks.
+REPEATED_VERTEX = ("a face that still names a vertex twice once runs of one vertex are "
+                   "collapsed: the library drops it, the host's importer cuts it into polygons")
+COLLAPSED_RUN = ("a face with a run of one vertex: the library collapses the run and keeps the "
+                 "face, the host's importer leaves it to validation, which deletes it")
+NON_FINITE = ("the file's coordinates include NaN and infinity, which the library keeps and "
+              "validation replaces")
+DUPLICATE_FACES = ("the file repeats faces on the same vertices: the library keeps each, "
+                   "validation keeps one")
 HOST_FIRST_TEXTURE = ("the host's importer gives faces without texture indices the file's first "
                       "texture coordinate; the library gives them none")
 
@@ -52,24 +52,15 @@ def _known(table):
     return {(file, test): cause for file, cause, *tests in table for test in tests}
 
 
-ALL_SAME = ("same_merged", "same_split", "same_y_as_z")
 VALID = ("valid_merged", "valid_split")
 KNOWN_DIFFERENCES = _known([
-    ("assimp/test/models/OBJ/box_longline.obj", REPEATED_CORNERS, *VALID, *ALL_SAME),
-    ("assimp/test/models/OBJ/concave_polygon.obj", REPEATED_CORNERS, *VALID, "same_merged",
+    ("assimp/test/models/OBJ/box_longline.obj", REPEATED_VERTEX, "same_merged", "same_split",
+     "same_y_as_z"),
+    ("assimp/test/models/OBJ/concave_polygon.obj", REPEATED_VERTEX, "same_merged",
      "same_split"),
-    ("assimp/test/models/invalid/malformed.obj", REPEATED_CORNERS, *VALID, "same_merged",
-     "same_split"),
-    ("ufbx/data/zbrush_polygroup_mess_0_obj.obj", REPEATED_CORNERS, *VALID, "same_merged",
-     "same_split"),
-    ("ufbx/data/zbrush_polygroup_mess_0_obj.obj", SMALL_VERTICES_FLATTENED, "same_y_as_z"),
-    ("ufbx/data/zbrush_vertex_color.obj", SMALL_VERTICES_FLATTENED, "same_y_as_z"),
-    ("helix-toolkit/Models/obj/obj_format_tests/line_continuation_empty_continuation.obj",
-     CONTINUED_LINES, *ALL_SAME),
-    ("trimesh/models/wallhole.obj", CONTINUED_LINES, "same_merged", "same_split"),
-    ("obj2gltf/specs/data/box-negative-indices/box-negative-indices.obj",
-     SPLIT_FOREIGN_VERTICES, "same_split"),
-    ("ufbx/data/synthetic_obj_zoo_0_obj.obj", TEXTURE_FLAG, "same_merged"),
+    ("assimp/test/models/invalid/malformed.obj", COLLAPSED_RUN, "same_merged", "same_split"),
+    ("ufbx/data/zbrush_polygroup_mess_0_obj.obj", REPEATED_VERTEX + "; " + COLLAPSED_RUN,
+     "same_merged", "same_split"),
     ("tinyobjloader/models/test-nan.obj", NON_FINITE, *VALID),
     ("ufbx/data/synthetic_partial_attrib_0_obj.obj", DUPLICATE_FACES, *VALID),
     ("assimp/test/models/OBJ/multiple_spaces.obj", HOST_FIRST_TEXTURE, "same_merged",
@@ -105,25 +96,31 @@ def library_import(path, split, y_as_z=False, size=1.0):
     objects = c_int32(-1)
     meshes = []
     with CapturedOutput() as out:
-        if call(lib, "iΔobj点数", encoded, split, byref(objects)) != 1:
-            raise AssertionError(f"the scan cannot open {path}")
-        call(lib, "Δ打开obj", encoded)
-        count = objects.value
-        slots = max(count, 1)
-        counts = [(c_int32 * slots)() for _ in range(4)]
-        names = ctypes.create_string_buffer(64 * slots)
-        flags = (c_int32 * slots)()
-        call(lib, "Δ转换", split, y_as_z, size, *counts, names, flags)
-        for index in range(count):
-            verts, edges, loops, polys = (c[index] for c in counts)
-            mesh = new_host_mesh(f"quill {index}", verts, edges, loops, polys, flags[index] == 1)
-            shadow = mesh_shadow(mesh)
-            call(lib, "重属性1网凸", None, shadow.address, split, index)
-            if flags[index] == 1:
-                call(lib, "Set1UV凸", shadow.address, split, index)
-            written = [shadow.get(name) for name in ("totvert", "totedge", "totloop", "totpoly")]
-            meshes.append(dict(mesh=mesh, counts=(verts, edges, loops, polys), written=written))
-    return meshes, out.text
+        counted = call(lib, "iΔobj点数", encoded, split, byref(objects)) == 1
+        if counted:
+            fill_meshes(lib, encoded, objects.value, split, y_as_z, size, meshes)
+    if not counted and not os.path.isfile(path):
+        raise AssertionError(f"the scan cannot open {path}")
+    return meshes, out.text  # a refused file (its console says why) gives no meshes
+
+
+def fill_meshes(lib, encoded, count, split, y_as_z, size, meshes):
+    """The rest of the chain after the scan: the read, the conversion and each mesh's fill."""
+    call(lib, "Δ打开obj", encoded)
+    slots = max(count, 1)
+    counts = [(c_int32 * slots)() for _ in range(4)]
+    names = ctypes.create_string_buffer(64 * slots)
+    flags = (c_int32 * slots)()
+    call(lib, "Δ转换", split, y_as_z, size, *counts, names, flags)
+    for index in range(count):
+        verts, edges, loops, polys = (c[index] for c in counts)
+        mesh = new_host_mesh(f"quill {index}", verts, edges, loops, polys, flags[index] == 1)
+        shadow = mesh_shadow(mesh)
+        call(lib, "重属性1网凸", None, shadow.address, split, index)
+        if flags[index] == 1:
+            call(lib, "Set1UV凸", shadow.address, split, index)
+        written = [shadow.get(name) for name in ("totvert", "totedge", "totloop", "totpoly")]
+        meshes.append(dict(mesh=mesh, counts=(verts, edges, loops, polys), written=written))
 
 
 def host_import(path):
@@ -256,6 +253,15 @@ def y_as_z_differences(ours, theirs, size):
     return first_differences("vertex", positions(ours), expected, near_vector)
 
 
+def refused_differences(made):
+    """A file the library refused (its console says why) matches a host import without geometry."""
+    host = made["host"]
+    if host is None or (not host.vertices and not host.polygons):
+        return []
+    return [f"the library refused the file ({last_line(made['console'])}); the host's importer "
+            f"made {len(host.vertices)} vertices and {len(host.polygons)} polygons"]
+
+
 def last_line(text):
     """The message of the host importer's failure: its last line before the location."""
     lines = [line.strip() for line in text.splitlines()
@@ -308,6 +314,9 @@ class CorpusImport(BlenderTest):
         made = imports_of(relative)
         if made["host_failure"]:
             self.skipTest("the host's importer fails: " + last_line(made["host_failure"]))
+        if not made["merged"]:
+            self.run_check(relative, "same_merged", refused_differences(made))
+            return
         (ours,) = made["merged"]
         self.run_check(relative, "same_merged", merged_differences(ours["mesh"], made["host"]))
 
@@ -315,6 +324,9 @@ class CorpusImport(BlenderTest):
         made = imports_of(relative)
         if made["host_failure"]:
             self.skipTest("the host's importer fails: " + last_line(made["host_failure"]))
+        if not made["turned"]:
+            self.run_check(relative, "same_y_as_z", refused_differences(made))
+            return
         (ours,) = made["turned"]
         self.run_check(relative, "same_y_as_z",
                        y_as_z_differences(ours["mesh"], made["host"], Y_AS_Z_SIZE))
