@@ -4,7 +4,7 @@ through a context shadow, against bpy_extras.view3d_utils.location_3d_to_region_
 points on the same region and view, in perspective and orthographic projection.
 """
 import ctypes
-from ctypes import Structure, byref, c_float, c_int32, c_ubyte, c_void_p
+from ctypes import Structure, byref, c_float, c_int32, c_ubyte
 
 import bpy
 from bpy_extras import view3d_utils
@@ -12,12 +12,10 @@ from mathutils import Vector
 
 from harness import LiveViewportTest, call, fresh_library
 from host283 import ContextShadow
+from quill64.exports import QuillVector
 
+# The draw-set records of the public header (the binding has the vector record only).
 Float4 = c_float * 4
-
-
-class QuillVector(Structure):
-    _fields_ = [("first", c_void_p), ("last", c_void_p), ("end", c_void_p)]
 
 
 class QuillPointSet(Structure):
@@ -32,6 +30,9 @@ class QuillLineSet(Structure):
                 ("iStripsUsed", c_int32), ("iSegmentsUsed", c_int32), ("VStrips", QuillVector),
                 ("VVSegments", QuillVector), ("f4StripColour", Float4),
                 ("f4SegmentColour", Float4)]
+
+
+assert ctypes.sizeof(QuillPointSet) == 136 and ctypes.sizeof(QuillLineSet) == 104
 
 
 # World points, none at x = y = 0 (such an entry counts as holding nothing); the last ones lie
@@ -69,8 +70,6 @@ class OverlayProjections(LiveViewportTest):
         self.region = bpy.context.region
         self.view = bpy.context.space_data.region_3d
         self.lib = fresh_library()
-        if "二画点" not in self.lib.names():
-            self.skipTest("this library has no overlay drawing exports yet")
         self.context = ContextShadow(bpy.context)
         self.assertIs(call(self.lib, "b凷rv3d", self.context.address, True), True)
         saved = self.view.view_perspective
