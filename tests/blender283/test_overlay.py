@@ -1,7 +1,8 @@
 """The overlay projections in a live 3D viewport of Blender 2.83 (the window run under Xvfb): draw
-sets copied into the library, projected into the pixels of the region the region search found
-through a context shadow, against bpy_extras.view3d_utils.location_3d_to_region_2d of the same
-points on the same region and view, in perspective and orthographic projection.
+sets (points, markers, segments, triangles, quads) copied into the library, projected into the
+pixels of the region the region search found through a context shadow, against
+bpy_extras.view3d_utils.location_3d_to_region_2d of the same points on the same region and view,
+in perspective and orthographic projection.
 """
 import ctypes
 from ctypes import Structure, byref, c_float, c_int32, c_ubyte
@@ -32,7 +33,12 @@ class QuillLineSet(Structure):
                 ("f4SegmentColour", Float4)]
 
 
-assert ctypes.sizeof(QuillPointSet) == 136 and ctypes.sizeof(QuillLineSet) == 104
+class QuillPolygonSet(Structure):
+    _fields_ = [("tag", c_ubyte * 8), ("iItems", c_int32), ("iItemsUsed", c_int32),
+                ("VVItems", QuillVector)]
+
+
+assert [ctypes.sizeof(r) for r in (QuillPointSet, QuillLineSet, QuillPolygonSet)] == [136, 104, 40]
 
 
 # World points, none at x = y = 0 (such an entry counts as holding nothing); the last ones lie
@@ -155,3 +161,46 @@ class OverlayProjections(LiveViewportTest):
                         self.assertEqual(list(pixels[4 * k:4 * k + 4]), [0.0] * 4)
                         continue
                     self.close(pixels[4 * k:4 * k + 4], ends[0] + ends[1], f"segment {k}")
+
+    def test_triangles_and_quads(self):
+        for projection in ("PERSP", "ORTHO"):
+            self.set_projection(projection)
+            points = self.world_points()
+            behind = points[-1]
+            triangles = [(points[0], points[1], points[2]), (points[2], points[3], points[4]),
+                         (points[0], behind, points[1])]
+            quads = [(points[0], points[1], points[2], points[3]),
+                     (points[1], points[2], points[3], behind)]
+            colours = [(0.2, 0.4, 0.6, 0.5), (0.9, 0.1, 0.3, 0.25), (0.5, 0.5, 0.5, 1.0)]
+            with self.subTest(projection=projection):
+                keep = Keeper()
+                call(self.lib, "py_定义画数", 0, 0, 0, 0, len(triangles), len(quads), 0)
+                call(self.lib, "二画厶", ctypes.addressof(QuillPolygonSet(
+                    iItems=len(triangles), iItemsUsed=len(triangles),
+                    VVItems=keep.items([[p + (1.0,) for p in t] + [colours[k]]
+                                        for k, t in enumerate(triangles)]))))
+                call(self.lib, "二画囗", ctypes.addressof(QuillPolygonSet(
+                    iItems=len(quads), iItemsUsed=len(quads),
+                    VVItems=keep.items([[p + (1.0,) for p in q] + [colours[k]]
+                                        for k, q in enumerate(quads)]))))
+                counts = [c_int32(-2), c_int32(-2)]
+                tri_records = (c_float * (16 * len(triangles)))(*([-9.0] * 16 * len(triangles)))
+                quad_records = (c_float * (20 * len(quads)))(*([-9.0] * 20 * len(quads)))
+                call(self.lib, "下上画bl", *([None] * 9), byref(counts[0]), tri_records,
+                     byref(counts[1]), quad_records, None, None)
+                self.assertEqual([c.value for c in counts], [len(triangles), len(quads)])
+                for items, records, size in ((triangles, tri_records, 16), (quads, quad_records,
+                                                                             20)):
+                    for k, item in enumerate(items):
+                        record = records[size * k:size * (k + 1)]
+                        corners = [self.host_pixels(p) for p in item]
+                        colour_slot = record[4 * len(item):4 * len(item) + 4]
+                        if (0.0, 0.0) in corners:  # a vertex behind the eye: not drawn
+                            for slot in range(len(item)):
+                                self.assertEqual(record[4 * slot:4 * slot + 2], [0.0, 0.0])
+                            self.assertEqual(colour_slot, [-9.0] * 4)
+                            continue
+                        for slot, corner in enumerate(corners):
+                            self.close(record[4 * slot:4 * slot + 2], corner, f"item {k}")
+                        self.assertEqual(list(colour_slot),
+                                         list(Float4(*(colours[k][:3] + (1.0,)))))
