@@ -1,4 +1,4 @@
-// Table storage: heap blocks, and large blocks mapped with large pages where the system has them.
+// Table storage: heap blocks, and large blocks mapped apart with small pages.
 #include "base/flat_table.h"
 
 #include <algorithm>
@@ -24,7 +24,11 @@ void* map_block(std::size_t bytes) {
   void* block = mmap(nullptr, mapping_bytes(bytes), PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) throw std::bad_alloc();
-  madvise(block, mapping_bytes(bytes), MADV_HUGEPAGE);  // a hint: refused, it changes nothing
+  // Small pages, whatever the system's default: a large page's first touch may wait for the
+  // system to compact memory, which made the import run in a fast and a slow mode (at 512 MB
+  // the slow one more than twice the time); small pages cost the same every run. A hint: refused,
+  // it changes nothing.
+  madvise(block, mapping_bytes(bytes), MADV_NOHUGEPAGE);
   return block;
 }
 #endif
@@ -44,9 +48,6 @@ void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   if (block == nullptr) return allocate_block(new_bytes);
 #if defined(__linux__)
   if (old_bytes >= mapped_from) {
-    // One page kind over the whole block again (prepare_for_writing may have split it in two),
-    // so that it is one mapping the system can grow or move as a whole.
-    madvise(block, mapping_bytes(old_bytes), MADV_HUGEPAGE);
     void* moved = mremap(block, mapping_bytes(old_bytes), mapping_bytes(new_bytes), MREMAP_MAYMOVE);
     if (moved != MAP_FAILED) return moved;
     void* copy = map_block(new_bytes);
@@ -66,26 +67,6 @@ void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   void* grown = std::realloc(block, new_bytes);
   if (grown == nullptr) throw std::bad_alloc();
   return grown;
-}
-
-void prepare_for_writing(void* block, std::size_t capacity_bytes, std::size_t written_bytes) {
-#if defined(__linux__)
-  if (capacity_bytes < mapped_from) return;
-  // A large page is cleared whole by its first write, so the one the written part ends in would
-  // clear up to 2 MiB of spare room nobody writes: from there on the block takes small pages.
-  // The part before keeps its large pages (again, after a growth moved the boundary).
-  constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t boundary = (start + written_bytes) / large_page * large_page;
-  const std::uintptr_t stop = start + mapping_bytes(capacity_bytes);
-  if (boundary <= start || boundary >= stop) return;
-  madvise(block, boundary - start, MADV_HUGEPAGE);
-  madvise(reinterpret_cast<void*>(boundary), stop - boundary, MADV_NOHUGEPAGE);
-#else
-  (void)block;
-  (void)capacity_bytes;
-  (void)written_bytes;
-#endif
 }
 
 void free_block(void* block, std::size_t bytes) {

@@ -21,16 +21,11 @@
 namespace quill::base {
 
 // Storage of the tables: plain heap blocks, except that blocks of several MiB are mapped apart
-// and, where the system offers it, backed by large pages. An import touches about as much fresh
-// table memory as the file's size, and with small pages the faults that map it in were a fifth
-// of the whole import's time.
+// (a growth remaps them instead of copying) with small pages, so that spare room nobody writes
+// costs no resident memory and every import pays the same for its first touches.
 void* allocate_block(std::size_t bytes);
 void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes);
 void free_block(void* block, std::size_t bytes);
-// Told that the first `written_bytes` of a block of `capacity_bytes` are about to be written and
-// the rest is spare room: a large page that would reach into the spare room is not used for it,
-// so the spare room costs no resident memory and no clearing.
-void prepare_for_writing(void* block, std::size_t capacity_bytes, std::size_t written_bytes);
 
 template <class T>
 class Table {
@@ -65,10 +60,7 @@ class Table {
   // The sizing rule, leaving elements from the old size on unwritten: the caller writes each.
   void size_for_writing(std::size_t count) {
     const std::size_t wanted = count + count / 5;  // 1.2 x count, truncated
-    if (capacity_ < wanted) {
-      grow_to(wanted);
-      prepare_for_writing(data_, capacity_ * sizeof(T), count * sizeof(T));
-    }
+    if (capacity_ < wanted) grow_to(wanted);
     size_ = count;
   }
 

@@ -1,6 +1,5 @@
 // Flat tables' storage: the elements a table was sized for keep their values through
-// growth, and the spare room the sizing rule adds stays unbacked, also where the system gives
-// large tables large pages.
+// growth, and the spare room the sizing rule adds stays unbacked.
 #include <gtest/gtest.h>
 
 #include <cstdint>
