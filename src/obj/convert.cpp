@@ -92,15 +92,15 @@ class RepeatFinder {
 };
 
 // Collapses each run of corners that name the same vertex into its first corner, which keeps its
-// texture reference; a face is a cycle, so corners at its end that name its first corner's
-// vertex go too. Returns the corners left.
+// texture reference (`texture` null: the file keeps none); a face is a cycle, so corners at its
+// end that name its first corner's vertex go too. Returns the corners left.
 std::uint32_t collapse_repeats(std::int32_t* vertex, std::int32_t* texture, std::uint32_t corners) {
   if (corners == 0) return 0;
   std::uint32_t kept = 1;
   for (std::uint32_t k = 1; k < corners; ++k) {
     if (vertex[k] == vertex[kept - 1]) continue;
     vertex[kept] = vertex[k];
-    texture[kept] = texture[k];
+    if (texture != nullptr) texture[kept] = texture[k];
     ++kept;
   }
   while (kept > 1 && vertex[kept - 1] == vertex[0]) --kept;
@@ -185,7 +185,8 @@ class BorrowedVertices {
 int resolve_and_drop(bool split, std::size_t objects) {
   FaceStarts& starts = *VVVfaceVG.starts;
   std::int32_t* vertex = VVVfaceVG.values.data();
-  std::int32_t* texture = VVVfaceUvG.values.data();
+  // Null when no object's faces carry texture indices: the read kept no table for them.
+  std::int32_t* texture = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data();
   const auto all_vertices = static_cast<std::int64_t>(object_spans.verts[objects]);
   const auto all_uvs = static_cast<std::int64_t>(object_spans.uvs[objects]);
   RepeatFinder repeats(static_cast<std::size_t>(all_vertices));
@@ -204,7 +205,7 @@ int resolve_and_drop(bool split, std::size_t objects) {
       const std::uint32_t e = starts[f + 1];
       const std::uint32_t corners = e - s;
       std::int32_t* out_vertex = vertex + out_corner;
-      std::int32_t* out_texture = texture + out_corner;
+      std::int32_t* out_texture = texture != nullptr ? texture + out_corner : nullptr;
       bool keep = corners >= 3;
       bool run = false;  // a corner names the vertex of the corner before it
       for (std::uint32_t k = 0; k < corners && keep; ++k) {
@@ -219,8 +220,10 @@ int resolve_and_drop(bool split, std::size_t objects) {
         keep = stored != -1 && index >= 0 && index < all_vertices;
         out_vertex[k] = static_cast<std::int32_t>(index);
         run = run || (k > 0 && out_vertex[k] == out_vertex[k - 1]);
-        const std::int64_t t = texture[s + k];
-        out_texture[k] = t >= 0 && t < all_uvs ? static_cast<std::int32_t>(t) : -1;
+        if (texture != nullptr) {
+          const std::int64_t t = texture[s + k];
+          out_texture[k] = t >= 0 && t < all_uvs ? static_cast<std::int32_t>(t) : -1;
+        }
       }
       std::uint32_t kept = corners;
       if (keep) {

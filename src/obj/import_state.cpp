@@ -12,6 +12,10 @@ UvTable UvTable::indexed(std::shared_ptr<FaceStarts> starts, Table<std::int32_t>
                          std::shared_ptr<const Table<TexCoord>> source) {
   UvTable table;
   table.starts_ = std::move(starts);
+  if (indices.empty()) {
+    table.unset_ = true;
+    return table;
+  }
   table.indices_ = std::move(indices);
   table.source_ = std::move(source);
   return table;
@@ -34,7 +38,9 @@ UvTable UvTable::copy_of(std::size_t first, std::size_t end) const {
   const std::size_t corners = (*starts_)[end] - base;
   UvTable copy;
   copy.starts_ = std::move(starts);
-  if (source_ != nullptr) {
+  if (unset_) {
+    copy.unset_ = true;
+  } else if (source_ != nullptr) {
     copy.indices_.size_for_writing(corners);
     std::copy_n(indices_.data() + base, corners, copy.indices_.data());
     copy.source_ = source_;
@@ -71,6 +77,7 @@ void UvTable::release() {
   indices_.release();
   source_.reset();
   coords_.release();
+  unset_ = false;
 }
 
 void reset_import_state() {

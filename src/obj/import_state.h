@@ -28,12 +28,14 @@ using mesh::TexCoord;
 using mesh::Vec3;
 
 // Texture coordinates per polygon corner (the type of VVcornerUvG and of each object's part of
-// VVVcornerUvG). Two forms with the same contents: after an import each corner holds an index
-// into a shared coordinate table (-1 for the coordinate (0, 0, 0)), four bytes a corner; a table
+// VVVcornerUvG). Three forms with the same contents: after an import each corner holds an index
+// into a shared coordinate table (-1 for the coordinate (0, 0, 0)), four bytes a corner, or, when
+// no face of the file named a coordinate, nothing at all (every corner is (0, 0, 0)); a table
 // read from a mesh or resized holds the coordinates themselves.
 class UvTable {
  public:
   UvTable() = default;
+  // `indices` empty: no corner names a coordinate.
   static UvTable indexed(std::shared_ptr<FaceStarts> starts, Table<std::int32_t> indices,
                          std::shared_ptr<const Table<TexCoord>> source);
   static UvTable held(std::shared_ptr<FaceStarts> starts, Table<TexCoord> coords);
@@ -52,7 +54,7 @@ class UvTable {
       const std::int32_t index = indices_[k];
       return index < 0 ? TexCoord{0.0F, 0.0F, 0} : (*source_)[static_cast<std::size_t>(index)];
     }
-    return coords_[k];
+    return unset_ ? TexCoord{0.0F, 0.0F, 0} : coords_[k];
   }
   TexCoord at(std::size_t polygon, std::size_t c) const { return corner(first_corner(polygon) + c); }
 
@@ -70,6 +72,7 @@ class UvTable {
   Table<std::int32_t> indices_;                  // indexed form
   std::shared_ptr<const Table<TexCoord>> source_;  // indexed form
   Table<TexCoord> coords_;                         // held form
+  bool unset_ = false;                             // no corner names a coordinate
 };
 
 // Where each object's entries lie in the flat per-object tables: object i owns [x[i], x[i + 1])
@@ -210,7 +213,9 @@ struct ImportState {
   // Texture coordinates of all objects.
   std::shared_ptr<Table<TexCoord>> VVuvG = std::make_shared<Table<TexCoord>>();
   FaceLists<std::int32_t> VVVfaceVG;  // stored vertex index per corner (-1: none)
-  FaceLists<std::int32_t> VVVfaceUvG;  // stored texture index per corner (-1: none)
+  // Stored texture index per corner (-1: none); its values are left empty when no object's faces
+  // carry texture indices (a file of positions and faces does not pay four bytes a corner).
+  FaceLists<std::int32_t> VVVfaceUvG;
   UvTable VVVcornerUvG;  // corner coordinates (split conversion)
   std::vector<std::int32_t> ViUvPendingG;  // 1 while the object's "vt" block is unread
 

@@ -202,7 +202,8 @@ const char* Parser::face(const char* rest) {
   const std::size_t first = starts[f];
   const std::size_t corners = starts[f + 1] - first;
   std::int32_t* vertex_out = VVVfaceVG.values.data() + first;
-  std::int32_t* texture_out = VVVfaceUvG.values.data() + first;
+  // No texture table when no object's faces carry texture indices (then `texture` is false).
+  std::int32_t* texture_out = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data() + first;
   // Texture coordinates of the file read so far: the object's own come after every earlier
   // object's in the coordinate table, so this is where the next one goes.
   const std::int64_t textures_read = uv_next_[object];
@@ -221,13 +222,13 @@ const char* Parser::face(const char* rest) {
         p = skip_corner_part(p);
       }
     }
-    texture_out[c] = texture_index;
+    if (texture_out != nullptr) texture_out[c] = texture_index;
     if (*p == '/') p = skip_digits(p + 1);  // a normal index
     if (!ends_field(*p)) p = skip_field(p);  // anything else the corner holds
   }
   for (; c < corners; ++c) {
     vertex_out[c] = -1;
-    texture_out[c] = -1;
+    if (texture_out != nullptr) texture_out[c] = -1;
   }
   return p;
 }
@@ -274,7 +275,7 @@ void Parser::fill_unread() {
     const FaceStarts& starts = *VVVfaceVG.starts;
     for (std::size_t c = starts[face_next_[i]]; c < starts[object_spans.faces[i + 1]]; ++c) {
       VVVfaceVG.values[c] = -1;
-      VVVfaceUvG.values[c] = -1;
+      if (!VVVfaceUvG.values.empty()) VVVfaceUvG.values[c] = -1;
     }
   }
 }
@@ -308,7 +309,13 @@ void size_tables(std::size_t objects) {
   VVVfaceVG.starts = starts;
   VVVfaceVG.values.size_for_writing(corners);
   VVVfaceUvG.starts = starts;
-  VVVfaceUvG.values.size_for_writing(corners);
+  bool any_texture = false;
+  for (std::size_t i = 0; i < objects; ++i) any_texture = any_texture || VB物序b有uvG.get(static_cast<int>(i));
+  if (any_texture) {
+    VVVfaceUvG.values.size_for_writing(corners);
+  } else {
+    VVVfaceUvG.values.release();
+  }
   VVVcornerUvG.release();
   ViUvPendingG.assign(objects, 1);
 }

@@ -2,6 +2,7 @@
 // format of each object's first face; then every value of the file in the entry of its own line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <filesystem>
@@ -443,8 +444,13 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
     ASSERT_EQ(scan(file, true, &objects), 1);
     ASSERT_NE(read_file(file.path().c_str()), 0);
     const auto vertices = VVVfaceVG.face(0);
-    const auto textures = VVVfaceUvG.face(0);
     EXPECT_EQ(std::vector<std::int32_t>(vertices.begin(), vertices.end()), c.vertices) << c.face;
+    // A file whose faces carry no texture index keeps no texture table: every corner has none.
+    const bool any = std::any_of(c.textures.begin(), c.textures.end(),
+                                 [](std::int32_t t) { return t != -1; });
+    EXPECT_EQ(VVVfaceUvG.values.empty(), !any) << c.face;
+    if (!any) continue;
+    const auto textures = VVVfaceUvG.face(0);
     EXPECT_EQ(std::vector<std::int32_t>(textures.begin(), textures.end()), c.textures) << c.face;
   }
 }
