@@ -1,8 +1,10 @@
-// The OBJ import benchmark: generates a large OBJ file deterministically, then measures side by
-// side, on the same warm file, the library's whole import chain (scan, read, convert, fill of the
-// host mesh arrays with edges and texture coordinates, one thread) and tinyobjloader's LoadObj
-// (triangulation off). It prints times, MB/s, their ratio and the library's peak memory against
-// the file's size. It decides nothing: the numbers are for people tuning the import.
+// The OBJ import benchmark: generates OBJ files of two kinds and three sizes deterministically,
+// then measures side by side, on the same warm files, the library's whole import chain (scan,
+// read, convert, fill of the host mesh arrays with edges and texture coordinates, one thread),
+// fast_obj_read (parse only) and tinyobjloader's LoadObj (triangulation off), and the Windows
+// import tool under Wine. It prints medians and ranges, the chain's steps, the time per MB and
+// the peak memory of each against the file's size. It decides nothing: the numbers are for people
+// tuning the import.
 //
 // Every measured run is a fresh child process (this program started again with --child), so no
 // run inherits another's heap or page cache of its own, and each child measures its own memory:
