@@ -383,6 +383,33 @@ const char* const cube =
     "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
     "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
 
+// A file whose faces name no texture coordinate keeps no texture table; a mesh given a texture
+// layer all the same gets (0, 0) with flag word 0 at every loop from the texture write, merged
+// and split, as when every corner held "no coordinate".
+TEST_F(ObjFill, TextureWriteAfterAFileWithoutTextureIndicesGivesZeros) {
+  const ObjFile file("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\nf 1 2 4 3\nf 1//1 2//1 3//1\n");
+  for (const bool split : {false, true}) {
+    std::int32_t objects = 0;
+    ASSERT_NE(scan_file(file.path().c_str(), split, &objects), 0);
+    ASSERT_NE(read_file(file.path().c_str()), 0);
+    std::int32_t verts = -1;
+    std::int32_t edges = -1;
+    std::int32_t loops = -1;
+    std::int32_t polys = -1;
+    std::int32_t uv = -1;
+    char name[64];
+    convert(split, false, 1.0F, &verts, &edges, &loops, &polys, name, &uv);
+    EXPECT_EQ(uv, 0);
+    ASSERT_EQ(loops, 7);
+    host::Mesh* mesh = builder.mesh("Layer", verts, edges, polys, loops, true);
+    for (int l = 0; l < loops; ++l) mesh->mloopuv[l] = host::MLoopUV{{9.0F, 9.0F}, 7};
+    fill_mesh_once(mesh, split, 0);
+    set_import_uv(mesh, split, 0);
+    EXPECT_EQ(loop_uvs_of(*mesh), "0,0 0,0 0,0 0,0 0,0 0,0 0,0") << (split ? "split" : "merged");
+    for (int l = 0; l < loops; ++l) EXPECT_EQ(mesh->mloopuv[l].flag, 0) << l;
+  }
+}
+
 TEST_F(ObjFill, CubeFillsItsArrays) {
   const auto meshes = import(cube);
   const host::Mesh& mesh = *meshes[0].mesh;
