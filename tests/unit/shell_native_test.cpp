@@ -22,7 +22,7 @@
 #include <unistd.h>
 #endif
 
-#define QUILL_BUILDING 1  // the shell's export table is compiled into this executable
+#define QUILL_BUILDING 1  // the export table is compiled into this executable
 #include "quill64.h"
 #include "support/library_test.h"
 #include "support/recording_platform.h"
