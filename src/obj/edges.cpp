@@ -62,6 +62,34 @@ void EdgePairTable::clear() {
   count = 0;
 }
 
+// While the derivation runs, the entry of an edge in `edges` holds not its ends but its list
+// entry: the higher end, with the top bit set when the edge's first use runs from the higher end
+// to the lower, and the edge met before it at the same lower end. The lower end is the list the
+// edge is on, so a list walk reads one entry per edge; a last pass over the lists and the pair
+// table writes every edge's ends in place. Vertex indices are below 2^31, so the top bit is free.
+namespace {
+
+constexpr std::uint32_t high_mask = 0x7FFFFFFFu;
+constexpr std::uint32_t from_high = 0x80000000u;
+
+Edge list_entry(std::int32_t a, std::int32_t b, std::uint32_t earlier) {
+  const auto high = static_cast<std::uint32_t>(std::max(a, b));
+  return Edge{static_cast<std::int32_t>(a > b ? high | from_high : high),
+              static_cast<std::int32_t>(earlier)};
+}
+std::uint32_t high_end(const Edge& entry) {
+  return static_cast<std::uint32_t>(entry.v1) & high_mask;
+}
+std::uint32_t earlier_edge(const Edge& entry) { return static_cast<std::uint32_t>(entry.v2); }
+// The edge's ends, in the direction of its first use, from its entry and its lower end.
+Edge ends(const Edge& entry, std::int32_t low) {
+  const auto high = static_cast<std::int32_t>(high_end(entry));
+  return (static_cast<std::uint32_t>(entry.v1) & from_high) != 0 ? Edge{high, low}
+                                                                  : Edge{low, high};
+}
+
+}  // namespace
+
 void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::size_t end,
                   std::size_t vertex_count, std::int32_t* corner_edges, Table<Edge>& edges,
                   EdgeScratch& scratch) {
@@ -70,20 +98,16 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
   const std::int32_t* vertex = faces.values.data();
   const std::size_t corners = starts[end] - starts[first];
 
-  // Per vertex, the latest edge (counted from edge_base) whose lower end it is; per edge, the
-  // edge met before it at the same lower end. Only the entries of edges that exist are written,
-  // so a closed mesh, whose edges are about half its corners, touches half the link table.
+  // Per vertex, the latest edge (counted from edge_base) whose lower end it is; the entries of
+  // the edges link each list on.
   Table<std::uint32_t>& latest = scratch.latest_at_vertex;
   latest.size_for_writing(vertex_count);
   std::fill_n(latest.data(), vertex_count, none);
-  Table<std::uint32_t>& earlier = scratch.earlier_at_vertex;
-  earlier.size_for_writing(corners);
   EdgePairTable& pairs = scratch.pairs;
   pairs.clear();
   edges.reserve(edges.size() + corners);
   const std::size_t edge_base = edges.size();
-  const Edge* known = edges.data() + edge_base;  // stays valid: no append exceeds the reserve
-  std::uint32_t* link = earlier.data();
+  Edge* known = edges.data() + edge_base;  // stays valid: no append exceeds the reserve
 
   for (std::size_t f = first; f < end; ++f) {
     const std::size_t s = starts[f];
@@ -92,38 +116,56 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
       const std::int32_t a = vertex[s + k];
       const std::int32_t b = vertex[s + (k + 1 == n ? 0 : k + 1)];
       const std::int32_t low = std::min(a, b);
-      const std::int32_t high = std::max(a, b);
+      const auto high = static_cast<std::uint32_t>(std::max(a, b));
       const auto bucket = static_cast<std::size_t>(low);
       const auto next_index = static_cast<std::uint32_t>(edges.size() - edge_base);
       std::uint32_t index = latest[bucket];
       if (index != in_pair_table) {
-        // One end of every edge on this list is `low`; the other is what xor leaves. A list
-        // holds each pair once, so the order it is searched in does not change the result.
+        // A list holds each pair once, so the order it is searched in does not change the
+        // result.
         unsigned walked = 0;
-        while (index != none && (known[index].v1 ^ known[index].v2 ^ low) != high &&
-               ++walked < list_walk_limit) {
-          index = link[index];
+        while (index != none && high_end(known[index]) != high && ++walked < list_walk_limit) {
+          index = earlier_edge(known[index]);
         }
         if (index == none) {
-          edges.push_back(Edge{a, b});
-          link[next_index] = latest[bucket];
+          edges.push_back(list_entry(a, b, latest[bucket]));
           latest[bucket] = next_index;
           corner_edges[s + k] = static_cast<std::int32_t>(next_index);
           continue;
         }
-        if ((known[index].v1 ^ known[index].v2 ^ low) == high) {
+        if (high_end(known[index]) == high) {
           corner_edges[s + k] = static_cast<std::int32_t>(index);
           continue;
         }
         // The list is long: its edges move into the pair table, for good.
-        for (std::uint32_t e = latest[bucket]; e != none; e = link[e]) {
-          pairs.find_or_add(pair_key(low, known[e].v1 ^ known[e].v2 ^ low), e);
+        for (std::uint32_t e = latest[bucket]; e != none; e = earlier_edge(known[e])) {
+          pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high_end(known[e]))), e);
         }
         latest[bucket] = in_pair_table;
       }
-      index = pairs.find_or_add(pair_key(low, high), next_index);
-      if (index == next_index) edges.push_back(Edge{a, b});
+      index = pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high)), next_index);
+      if (index == next_index) edges.push_back(list_entry(a, b, none));
       corner_edges[s + k] = static_cast<std::int32_t>(index);
+    }
+  }
+
+  // Every edge is on the list of its lower end or in the pair table: its ends replace its entry.
+  for (std::size_t v = 0; v < vertex_count; ++v) {
+    const auto low = static_cast<std::int32_t>(v);
+    std::uint32_t e = latest[v];
+    if (e == in_pair_table) continue;
+    while (e != none) {
+      const Edge entry = known[e];
+      known[e] = ends(entry, low);
+      e = earlier_edge(entry);
+    }
+  }
+  if (pairs.count > 0) {
+    for (std::size_t slot = 0; slot < pairs.keys.size(); ++slot) {
+      const std::uint64_t key = pairs.keys[slot];
+      if (key == empty_key) continue;
+      Edge& entry = known[pairs.edges[slot]];
+      entry = ends(entry, static_cast<std::int32_t>(key >> 32));
     }
   }
 }

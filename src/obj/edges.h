@@ -3,9 +3,10 @@
 //
 // Edges are found through short lists keyed by the lower vertex of each edge: every corner's
 // edge is looked up among the few edges already met at its lower vertex. The lists are linked
-// through a table indexed by edge, so the derivation touches one entry per vertex and one per
-// edge of scratch memory (no counting pass, no slot per corner), and its memory accesses follow
-// the file's vertex order, which keeps them in cache where a hash over vertex pairs would
+// through the edge table itself (while the derivation runs, an edge's entry holds its higher end
+// and the next edge of its list; a last pass writes its ends), so the only scratch memory is one
+// entry per vertex (no counting pass, no slot per corner), and the accesses follow the file's
+// vertex order, which keeps them in cache where a hash over vertex pairs would
 // scatter them. A list that grows long (a vertex at the centre of a large fan) moves into a
 // table hashed on the vertex pair, so the derivation stays linear in corners whatever the shape.
 #pragma once
@@ -37,7 +38,6 @@ struct EdgePairTable {
 // Storage the derivation reuses between the objects of one conversion.
 struct EdgeScratch {
   Table<std::uint32_t> latest_at_vertex;   // per vertex: the last edge met with it as lower end
-  Table<std::uint32_t> earlier_at_vertex;  // per edge: the edge met before it at that lower end
   EdgePairTable pairs;                     // edges of the vertices whose lists grew long
 };
 
