@@ -2,6 +2,7 @@
 // counts of "v", "vt" and "f" lines and the corner count of every face, so that the reading pass
 // can size every table before it parses a number. Also finds the file's layout flags, the
 // corner format of each object's first face and the "o" and "g" names.
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdio>
@@ -25,13 +26,17 @@ namespace {
 
 constexpr const char* export_name = u8"iΔobj点数";
 
-// Set bits of a 16-bit mask, without the runtime call a plain popcount becomes on processors
-// the build does not assume to have the instruction.
+// Set bits of a 16-bit mask, a byte at a time from a table: without the runtime call a plain
+// popcount becomes on processors the build does not assume to have the instruction, and in
+// fewer steps than adding the bits up in place.
+inline constexpr std::array<std::uint8_t, 256> bits_in_byte = [] {
+  std::array<std::uint8_t, 256> bits{};
+  for (unsigned b = 0; b < 256; ++b) bits[b] = static_cast<std::uint8_t>(std::popcount(b));
+  return bits;
+}();
+
 inline std::uint32_t bit_count16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
+  return std::uint32_t{bits_in_byte[x & 0xFFu]} + bits_in_byte[(x >> 8) & 0xFFu];
 }
 
 // The line feed that ends the line `p` stands in. Lines come in runs from the line reader,
