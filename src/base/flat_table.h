@@ -75,6 +75,12 @@ class Table {
     data_[size_++] = value;
   }
 
+  // Raises the size to `count`, at most the capacity, over elements the caller has written
+  // into the reserved room.
+  void grow_size_within_capacity(std::size_t count) {
+    if (count > size_ && count <= capacity_) size_ = count;
+  }
+
   // Lowers the size; storage stays.
   void shrink_to(std::size_t count) {
     if (count < size_) size_ = count;

@@ -109,45 +109,55 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
   const std::size_t edge_base = edges.size();
   Edge* known = edges.data() + edge_base;  // stays valid: no append exceeds the reserve
 
+  Edge* entries = edges.data();
+  std::size_t count = edge_base;  // edges are written into the reserve, the size set after
+  // The edge from `a` to `b`, which leaves the corner whose slot is `out`.
+  auto corner_edge = [&](std::int32_t a, std::int32_t b, std::int32_t* out) {
+    const std::int32_t low = std::min(a, b);
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    const auto bucket = static_cast<std::size_t>(low);
+    const auto next_index = static_cast<std::uint32_t>(count - edge_base);
+    std::uint32_t index = latest[bucket];
+    if (index != in_pair_table) {
+      // A list holds each pair once, so the order it is searched in does not change the
+      // result.
+      unsigned walked = 0;
+      while (index != none && high_end(known[index]) != high && ++walked < list_walk_limit) {
+        index = earlier_edge(known[index]);
+      }
+      if (index == none) {
+        entries[count++] = list_entry(a, b, latest[bucket]);
+        latest[bucket] = next_index;
+        *out = static_cast<std::int32_t>(next_index);
+        return;
+      }
+      if (high_end(known[index]) == high) {
+        *out = static_cast<std::int32_t>(index);
+        return;
+      }
+      // The list is long: its edges move into the pair table, for good.
+      for (std::uint32_t e = latest[bucket]; e != none; e = earlier_edge(known[e])) {
+        pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high_end(known[e]))), e);
+      }
+      latest[bucket] = in_pair_table;
+    }
+    index = pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high)), next_index);
+    if (index == next_index) entries[count++] = list_entry(a, b, none);
+    *out = static_cast<std::int32_t>(index);
+  };
+
+  // Corner after corner in the faces' order (which numbers the edges): each face's last corner,
+  // which closes on its first, after the others.
   for (std::size_t f = first; f < end; ++f) {
     const std::size_t s = starts[f];
     const std::size_t n = starts[f + 1] - s;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::int32_t a = vertex[s + k];
-      const std::int32_t b = vertex[s + (k + 1 == n ? 0 : k + 1)];
-      const std::int32_t low = std::min(a, b);
-      const auto high = static_cast<std::uint32_t>(std::max(a, b));
-      const auto bucket = static_cast<std::size_t>(low);
-      const auto next_index = static_cast<std::uint32_t>(edges.size() - edge_base);
-      std::uint32_t index = latest[bucket];
-      if (index != in_pair_table) {
-        // A list holds each pair once, so the order it is searched in does not change the
-        // result.
-        unsigned walked = 0;
-        while (index != none && high_end(known[index]) != high && ++walked < list_walk_limit) {
-          index = earlier_edge(known[index]);
-        }
-        if (index == none) {
-          edges.push_back(list_entry(a, b, latest[bucket]));
-          latest[bucket] = next_index;
-          corner_edges[s + k] = static_cast<std::int32_t>(next_index);
-          continue;
-        }
-        if (high_end(known[index]) == high) {
-          corner_edges[s + k] = static_cast<std::int32_t>(index);
-          continue;
-        }
-        // The list is long: its edges move into the pair table, for good.
-        for (std::uint32_t e = latest[bucket]; e != none; e = earlier_edge(known[e])) {
-          pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high_end(known[e]))), e);
-        }
-        latest[bucket] = in_pair_table;
-      }
-      index = pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high)), next_index);
-      if (index == next_index) edges.push_back(list_entry(a, b, none));
-      corner_edges[s + k] = static_cast<std::int32_t>(index);
-    }
+    if (n == 0) continue;
+    const std::int32_t* v = vertex + s;
+    std::int32_t* out = corner_edges + s;
+    for (std::size_t k = 0; k + 1 < n; ++k) corner_edge(v[k], v[k + 1], out + k);
+    corner_edge(v[n - 1], v[0], out + n - 1);
   }
+  edges.grow_size_within_capacity(count);
 
   // Every edge is on the list of its lower end or in the pair table: its ends replace its entry.
   for (std::size_t v = 0; v < vertex_count; ++v) {
