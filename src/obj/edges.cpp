@@ -107,16 +107,15 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
   pairs.clear();
   edges.reserve(edges.size() + corners);
   const std::size_t edge_base = edges.size();
-  Edge* known = edges.data() + edge_base;  // stays valid: no append exceeds the reserve
-
-  Edge* entries = edges.data();
-  std::size_t count = edge_base;  // edges are written into the reserve, the size set after
+  // The new edges are written into the reserve, and the table's size set once they are all in.
+  Edge* known = edges.data() + edge_base;
+  std::uint32_t added = 0;
   // The edge from `a` to `b`, which leaves the corner whose slot is `out`.
   auto corner_edge = [&](std::int32_t a, std::int32_t b, std::int32_t* out) {
     const std::int32_t low = std::min(a, b);
     const auto high = static_cast<std::uint32_t>(std::max(a, b));
     const auto bucket = static_cast<std::size_t>(low);
-    const auto next_index = static_cast<std::uint32_t>(count - edge_base);
+    const std::uint32_t next_index = added;
     std::uint32_t index = latest[bucket];
     if (index != in_pair_table) {
       // A list holds each pair once, so the order it is searched in does not change the
@@ -126,7 +125,7 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
         index = earlier_edge(known[index]);
       }
       if (index == none) {
-        entries[count++] = list_entry(a, b, latest[bucket]);
+        known[added++] = list_entry(a, b, latest[bucket]);
         latest[bucket] = next_index;
         *out = static_cast<std::int32_t>(next_index);
         return;
@@ -142,7 +141,7 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
       latest[bucket] = in_pair_table;
     }
     index = pairs.find_or_add(pair_key(low, static_cast<std::int32_t>(high)), next_index);
-    if (index == next_index) entries[count++] = list_entry(a, b, none);
+    if (index == next_index) known[added++] = list_entry(a, b, none);
     *out = static_cast<std::int32_t>(index);
   };
 
@@ -157,7 +156,7 @@ void derive_edges(const FaceLists<std::int32_t>& faces, std::size_t first, std::
     for (std::size_t k = 0; k + 1 < n; ++k) corner_edge(v[k], v[k + 1], out + k);
     corner_edge(v[n - 1], v[0], out + n - 1);
   }
-  edges.grow_size_within_capacity(count);
+  edges.grow_size_within_capacity(edge_base + added);
 
   // Every edge is on the list of its lower end or in the pair table: its ends replace its entry.
   for (std::size_t v = 0; v < vertex_count; ++v) {
