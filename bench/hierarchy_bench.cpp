@@ -19,23 +19,14 @@
 
 #include "host/layout.h"
 #include "quill64.h"
+#include "support/host_lists.h"
 
 namespace {
 
 namespace host = quill::host;
 using Clock = std::chrono::steady_clock;
 
-template <class T>
-void append(host::ListBase& list, T* item) {
-  item->next = nullptr;
-  item->prev = static_cast<T*>(list.last);
-  if (list.last != nullptr) {
-    static_cast<T*>(list.last)->next = item;
-  } else {
-    list.first = item;
-  }
-  list.last = item;
-}
+using quill::testing::append;
 
 // One generated file: its records live in flat arrays owned here.
 struct File {

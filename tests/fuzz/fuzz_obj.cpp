@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,41 +17,6 @@
 namespace {
 
 std::string input_path;
-
-// Heap arrays of exactly the reported counts, kept for one import.
-class Arrays final : public quill::testing::MeshAllocator {
- public:
-  quill::host::Mesh* create(std::size_t, const std::string&,
-                            const quill::testing::MeshCounts& counts) override {
-    Storage& m = meshes_.emplace_back();
-    m.verts.resize(static_cast<std::size_t>(counts.verts));
-    m.edges.resize(static_cast<std::size_t>(counts.edges));
-    m.polys.resize(static_cast<std::size_t>(counts.polys));
-    m.loops.resize(static_cast<std::size_t>(counts.loops));
-    m.uvs.resize(counts.uv ? static_cast<std::size_t>(counts.loops) : 0);
-    m.mesh.mvert = m.verts.data();
-    m.mesh.medge = m.edges.data();
-    m.mesh.mpoly = m.polys.data();
-    m.mesh.mloop = m.loops.data();
-    m.mesh.mloopuv = counts.uv ? m.uvs.data() : nullptr;
-    m.mesh.totvert = counts.verts;
-    m.mesh.totedge = counts.edges;
-    m.mesh.totpoly = counts.polys;
-    m.mesh.totloop = counts.loops;
-    return &m.mesh;
-  }
-
- private:
-  struct Storage {
-    quill::host::Mesh mesh{};
-    std::vector<quill::host::MVert> verts;
-    std::vector<quill::host::MEdge> edges;
-    std::vector<quill::host::MPoly> polys;
-    std::vector<quill::host::MLoop> loops;
-    std::vector<quill::host::MLoopUV> uvs;
-  };
-  std::deque<Storage> meshes_;  // stable addresses
-};
 
 }  // namespace
 
@@ -69,9 +33,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 void import_and_check(bool split, bool y_as_z) {
-  Arrays arrays;
+  quill::testing::HeapMeshes meshes;
   const quill::testing::ImportRun run = quill::testing::run_import(
-      input_path, {.split = split, .y_as_z = y_as_z, .size = 1.5f}, arrays,
+      input_path, {.split = split, .y_as_z = y_as_z, .size = 1.5f}, meshes,
       quill::testing::exported_steps());
   // The input file always opens: a chain that stops early is the import refusing the file (a
   // UTF-16 file, totals beyond the host's counts), which leaves no mesh to check.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/layout.h"
+#include "support/host_lists.h"
 
 namespace quill::testing {
 
@@ -75,29 +76,6 @@ void free_property_value(host::IDProperty* property);
 
 // Writes `code` + `name` into an ID name, cut to fit and always terminated.
 void set_id_name(host::ID& id, const char* code, const char* name);
-
-// Removes a listed record from a host list (its own links are left as they were, as the host
-// leaves a freed record's).
-template <class T>
-void unlink(host::ListBase& list, T* item) {
-  auto* next = static_cast<T*>(item->next);
-  auto* prev = static_cast<T*>(item->prev);
-  if (next != nullptr) next->prev = prev; else list.last = prev;
-  if (prev != nullptr) prev->next = next; else list.first = next;
-}
-
-// Appends a listed record (one that begins with next/prev) to a host list.
-template <class T>
-void append(host::ListBase& list, T* item) {
-  item->next = nullptr;
-  item->prev = static_cast<T*>(list.last);
-  if (list.last != nullptr) {
-    static_cast<T*>(list.last)->next = item;
-  } else {
-    list.first = item;
-  }
-  list.last = item;
-}
 
 class HostBuilder {
  public:

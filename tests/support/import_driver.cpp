@@ -49,6 +49,41 @@ bool untouched_past(std::size_t slots, const std::vector<std::int32_t>* counts,
 
 }  // namespace
 
+struct HeapMeshes::Storage {
+  explicit Storage(const MeshCounts& counts)
+      : verts(count(counts.verts)),
+        edges(count(counts.edges)),
+        polys(count(counts.polys)),
+        loops(count(counts.loops)),
+        uvs(counts.uv ? count(counts.loops) : 0) {
+    mesh.mvert = verts.data();
+    mesh.medge = edges.data();
+    mesh.mpoly = polys.data();
+    mesh.mloop = loops.data();
+    mesh.mloopuv = counts.uv ? uvs.data() : nullptr;
+    mesh.totvert = counts.verts;
+    mesh.totedge = counts.edges;
+    mesh.totloop = counts.loops;
+    mesh.totpoly = counts.polys;
+  }
+  static std::size_t count(std::int32_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+
+  host::Mesh mesh{};
+  std::vector<host::MVert> verts;
+  std::vector<host::MEdge> edges;
+  std::vector<host::MPoly> polys;
+  std::vector<host::MLoop> loops;
+  std::vector<host::MLoopUV> uvs;
+};
+
+HeapMeshes::HeapMeshes() = default;
+HeapMeshes::~HeapMeshes() = default;
+
+host::Mesh* HeapMeshes::create(std::size_t, const std::string&, const MeshCounts& counts) {
+  meshes_.push_back(std::make_unique<Storage>(counts));
+  return &meshes_.back()->mesh;
+}
+
 std::string describe(const ImportOptions& options) {
   std::string text = options.split ? "split" : "merged";
   if (options.y_as_z) text += ", Y as Z";

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,22 @@ class MeshAllocator {
   virtual ~MeshAllocator() = default;
   virtual host::Mesh* create(std::size_t index, const std::string& name,
                              const MeshCounts& counts) = 0;
+};
+
+// Meshes whose arrays are zeroed heap arrays of exactly the reported counts, as the host creates
+// a mesh before the library fills it; they live as long as the allocator.
+class HeapMeshes final : public MeshAllocator {
+ public:
+  HeapMeshes();
+  ~HeapMeshes() override;
+  HeapMeshes(const HeapMeshes&) = delete;
+  HeapMeshes& operator=(const HeapMeshes&) = delete;
+  host::Mesh* create(std::size_t index, const std::string& name,
+                     const MeshCounts& counts) override;
+
+ private:
+  struct Storage;
+  std::vector<std::unique_ptr<Storage>> meshes_;
 };
 
 // The chain's steps with the exports' arguments.

@@ -37,7 +37,6 @@ namespace {
 
 using quill::testing::DrivenMesh;
 using quill::testing::ImportRun;
-using quill::testing::MeshCounts;
 using quill::testing::StepSeconds;
 
 const char usage_text[] =
@@ -152,53 +151,6 @@ class StdoutToStderr {
   int saved_ = -1;
 };
 
-// One host mesh and its element arrays, allocated on the heap with exactly the reported counts
-// and zeroed, as the host creates a mesh before the library fills it.
-class HostMesh {
- public:
-  explicit HostMesh(const MeshCounts& counts)
-      : mesh_(std::make_unique<quill::host::Mesh>()),
-        verts_(count(counts.verts)),
-        edges_(count(counts.edges)),
-        polys_(count(counts.polys)),
-        loops_(count(counts.loops)),
-        uvs_(counts.uv ? count(counts.loops) : 0) {
-    mesh_->mvert = verts_.data();
-    mesh_->medge = edges_.data();
-    mesh_->mpoly = polys_.data();
-    mesh_->mloop = loops_.data();
-    mesh_->mloopuv = counts.uv ? uvs_.data() : nullptr;
-    mesh_->totvert = counts.verts;
-    mesh_->totedge = counts.edges;
-    mesh_->totloop = counts.loops;
-    mesh_->totpoly = counts.polys;
-  }
-
-  quill::host::Mesh* record() { return mesh_.get(); }
-
- private:
-  static std::size_t count(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
-
-  std::unique_ptr<quill::host::Mesh> mesh_;
-  std::vector<quill::host::MVert> verts_;
-  std::vector<quill::host::MEdge> edges_;
-  std::vector<quill::host::MPoly> polys_;
-  std::vector<quill::host::MLoop> loops_;
-  std::vector<quill::host::MLoopUV> uvs_;
-};
-
-// The tool's meshes: heap arrays that live as long as the allocator.
-class HeapMeshes final : public quill::testing::MeshAllocator {
- public:
-  quill::host::Mesh* create(std::size_t, const std::string&, const MeshCounts& counts) override {
-    meshes_.push_back(std::make_unique<HostMesh>(counts));
-    return meshes_.back()->record();
-  }
-
- private:
-  std::vector<std::unique_ptr<HostMesh>> meshes_;
-};
-
 std::string file_name_of(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -246,7 +198,7 @@ void print_summary(std::FILE* out, const Options& options, const ImportRun& run)
 
 int run(const Options& options) {
   const bool dump_to_stdout = options.dump && options.dump_path.empty();
-  HeapMeshes meshes;
+  quill::testing::HeapMeshes meshes;
   ImportRun run;
   {
     StdoutToStderr library_console(dump_to_stdout);
