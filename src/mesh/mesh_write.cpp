@@ -11,7 +11,9 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
   const std::size_t polygons = has_faces ? geometry.end_face - geometry.first_face : 0;
 
   mesh.totvert = static_cast<std::int32_t>(geometry.verts.size());
-  mesh.totedge = static_cast<std::int32_t>(geometry.edges.size());
+  const EdgeIndex* index = geometry.edges;
+  const EdgeIndex::Part& part = geometry.edge_part;
+  mesh.totedge = static_cast<std::int32_t>(index != nullptr ? part.edge_count : 0);
   mesh.totloop = static_cast<std::int32_t>(corners);
   mesh.totpoly = static_cast<std::int32_t>(polygons);
 
@@ -21,10 +23,12 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
     mvert[k].co[1] = geometry.verts[k].y;
     mvert[k].co[2] = geometry.verts[k].z;
   }
-  host::MEdge* medge = mesh.medge;
-  for (std::size_t k = 0; k < geometry.edges.size(); ++k) {
-    medge[k].v1 = static_cast<std::uint32_t>(geometry.edges[k].v1);
-    medge[k].v2 = static_cast<std::uint32_t>(geometry.edges[k].v2);
+  if (index != nullptr) {
+    host::MEdge* medge = mesh.medge;
+    index->for_each_edge(part, [medge](std::size_t e, const Edge& ends) {
+      medge[e].v1 = static_cast<std::uint32_t>(ends.v1);
+      medge[e].v2 = static_cast<std::uint32_t>(ends.v2);
+    });
   }
   if (has_faces) {
     host::MPoly* mpoly = mesh.mpoly;
@@ -33,15 +37,22 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
       poly.loopstart = static_cast<std::int32_t>(starts[f] - first_corner);
       poly.totloop = static_cast<std::int32_t>(starts[f + 1] - starts[f]);
     }
-    // Corner edges belong to these faces when they were derived from them; a table left by
-    // other work (of another size) is not followed.
-    const bool edges_match = geometry.corner_edges.size() >= starts[geometry.end_face];
-    const std::int32_t* vertex = geometry.corner_verts.data() + first_corner;
-    const std::int32_t* edge = edges_match ? geometry.corner_edges.data() + first_corner : nullptr;
+    // Each loop's edge runs to the next corner of its polygon, the last closing on the first.
+    const std::int32_t* vertex = geometry.corner_verts.data();
     host::MLoop* mloop = mesh.mloop;
-    for (std::size_t c = 0; c < corners; ++c) {
-      mloop[c].v = static_cast<std::uint32_t>(vertex[c]);
-      mloop[c].e = edge != nullptr ? static_cast<std::uint32_t>(edge[c]) : 0u;
+    for (std::size_t f = geometry.first_face; f < geometry.end_face; ++f) {
+      const std::size_t s = starts[f];
+      const std::size_t n = starts[f + 1] - s;
+      if (n == 0) continue;
+      const std::int32_t* v = vertex + s;
+      host::MLoop* out = mloop + (s - first_corner);
+      for (std::size_t k = 0; k < n; ++k) out[k].v = static_cast<std::uint32_t>(v[k]);
+      if (index == nullptr) {
+        for (std::size_t k = 0; k < n; ++k) out[k].e = 0u;
+        continue;
+      }
+      for (std::size_t k = 0; k + 1 < n; ++k) out[k].e = index->find(part, v[k], v[k + 1]);
+      out[n - 1].e = index->find(part, v[n - 1], v[0]);
     }
   }
   mesh.mface = nullptr;

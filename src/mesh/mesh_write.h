@@ -1,28 +1,31 @@
 // Writing geometry into a host mesh: the only code that stores vertices, edges, polygons and
-// loops into the host's mesh arrays. The caller's tables are flat (positions, edges, and one
-// vertex and one edge per polygon corner found through face starts); the mesh's arrays must have
-// been created by the add-on with the counts written here.
+// loops into the host's mesh arrays. The caller's tables are flat (positions, and one vertex per
+// polygon corner found through face starts) beside the edge index of those faces, which gives
+// both the edges and every corner's edge; the mesh's arrays must have been created by the add-on
+// with the counts written here.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "host/layout.h"
+#include "mesh/edge_index.h"
 #include "mesh/elements.h"
 
 namespace quill::mesh {
 
 // One mesh's geometry. Polygon p of the mesh is face first_face + p of the tables: its corners
-// are entries [face_starts[f], face_starts[f + 1]) of `corner_verts` (and of `corner_edges`).
-// `corner_edges` is used only when it covers every corner written; otherwise loops get edge 0.
+// are entries [face_starts[f], face_starts[f + 1]) of `corner_verts`. The mesh's edges are part
+// `edge_part` of `edges` (none without an index), which was derived from these faces; a corner
+// whose edge the part does not hold gets edge 0.
 struct MeshGeometry {
   std::span<const Vec3> verts;
-  std::span<const Edge> edges;
+  const EdgeIndex* edges = nullptr;
+  EdgeIndex::Part edge_part;
   std::span<const std::uint32_t> face_starts;  // empty, or at least end_face + 1 entries
   std::size_t first_face = 0;
   std::size_t end_face = 0;
   std::span<const std::int32_t> corner_verts;
-  std::span<const std::int32_t> corner_edges;
 };
 
 // Writes the counts totvert, totedge, totloop, totpoly and the mvert, medge, mpoly and mloop

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "diag/diag.h"
-#include "obj/edges.h"
 #include "obj/import.h"
 #include "obj/statements.h"
 #include "obj/import_state.h"
@@ -280,7 +279,6 @@ void convert_merged(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_
   }
   VcoG.release();
   polyVertsG.release();
-  VVcornerEdgeG.release();
   VVedgeG.release();
   VVcornerUvG.release();
   if (objects > 0) {
@@ -289,16 +287,11 @@ void convert_merged(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_
     polyVertsG = std::move(VVVfaceVG);
     VVVfaceUvG.release();
     VVVfaceVG.release();
-
-    VVcornerEdgeG.starts = polyVertsG.starts;
-    VVcornerEdgeG.values.size_for_writing(polyVertsG.values.size());
-    EdgeScratch scratch;
-    derive_edges(polyVertsG, 0, polyVertsG.face_count(), VcoG.size(),
-                 VVcornerEdgeG.values.data(), VVedgeG, scratch);
+    VVedgeG.add_part(polyVertsG, 0, polyVertsG.face_count(), VcoG.size());
   }
   VVcoG.release();
   if (reported_meshes == 0) return;  // the scan reported no mesh: the caller sized for none
-  put(r_edges, 0, VVedgeG.size());
+  put(r_edges, 0, VVedgeG.edge_count());
   put(r_loops, 0, polyVertsG.values.size());
   put(r_verts, 0, VcoG.size());
   put(r_polys, 0, polyVertsG.face_count());
@@ -314,13 +307,6 @@ void convert_split(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_e
   int line = report_line::split_edges;
   timing_report("算面边点ξ", restart, line, export_name, __FILE__);
   VVVedgeG.release();
-  VVVcornerEdgeG.release();
-  object_spans.edges.assign(objects + 1, 0);
-  if (objects > 0) {
-    VVVcornerEdgeG.starts = VVVfaceVG.starts;
-    VVVcornerEdgeG.values.size_for_writing(VVVfaceVG.values.size());
-  }
-  EdgeScratch scratch;
   // The caller sized its arrays for the meshes the scan reported: no more entries are written,
   // and entries for reported meshes that have nothing to convert (a second conversion) get
   // zero counts.
@@ -339,12 +325,10 @@ void convert_split(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_e
     const std::size_t first = object_spans.faces[i];
     const std::size_t end = object_spans.faces[i + 1];
     const std::size_t vertex_count = object_spans.verts[i + 1] - object_spans.verts[i];
-    derive_edges(VVVfaceVG, first, end, vertex_count, VVVcornerEdgeG.values.data(), VVVedgeG,
-                 scratch);
-    object_spans.edges[i + 1] = static_cast<std::uint32_t>(VVVedgeG.size());
+    const EdgeIndex::Part& part = VVVedgeG.add_part(VVVfaceVG, first, end, vertex_count);
     if (i >= entries) continue;
     const FaceStarts& starts = *VVVfaceVG.starts;
-    put(r_edges, i, object_spans.edges[i + 1] - object_spans.edges[i]);
+    put(r_edges, i, part.edge_count);
     put(r_loops, i, starts[end] - starts[first]);
     put(r_verts, i, vertex_count);
     put(r_polys, i, end - first);

@@ -7,7 +7,6 @@
 
 #include "diag/diag.h"
 #include "mesh/mesh_write.h"
-#include "obj/edges.h"
 #include "obj/import.h"
 #include "obj/import_state.h"
 #include "obj/report_lines.h"
@@ -15,28 +14,30 @@
 namespace quill::obj {
 namespace {
 
-// One mesh's worth of results: faces [first_face, end_face) of `faces`, their corner edges at
-// the same corner positions, and the mesh's vertices and edges.
+// One mesh's worth of results: faces [first_face, end_face) of `faces`, the mesh's vertices,
+// and its part of the edge index derived from those faces.
 struct MeshSource {
   std::span<const Vec3> verts;
   const FaceLists<std::int32_t>* faces = nullptr;
   std::size_t first_face = 0;
   std::size_t end_face = 0;
-  const FaceLists<std::int32_t>* corner_edges = nullptr;
-  std::span<const Edge> edges;
+  const EdgeIndex* edges = nullptr;
+  std::size_t edge_part = 0;
 };
 
 // The host-mesh view of a mesh's results.
 void write_geometry(host::Mesh& mesh, const MeshSource& source) {
   mesh::MeshGeometry geometry;
   geometry.verts = source.verts;
-  geometry.edges = source.edges;
+  if (source.edges != nullptr && source.edge_part < source.edges->part_count()) {
+    geometry.edges = source.edges;
+    geometry.edge_part = source.edges->part(source.edge_part);
+  }
   if (source.faces != nullptr && source.end_face > source.first_face) {
     geometry.face_starts = source.faces->starts->span();
     geometry.first_face = source.first_face;
     geometry.end_face = source.end_face;
     geometry.corner_verts = source.faces->values.span();
-    if (source.corner_edges != nullptr) geometry.corner_edges = source.corner_edges->values.span();
   }
   mesh::write_geometry(mesh, geometry);
 }
@@ -46,15 +47,13 @@ MeshSource merged_source() {
   source.verts = VcoG.span();
   source.faces = &polyVertsG;
   source.end_face = polyVertsG.face_count();
-  source.corner_edges = &VVcornerEdgeG;
-  source.edges = VVedgeG.span();
+  source.edges = &VVedgeG;
   return source;
 }
 
 void release_merged() {
   VcoG.release();
   polyVertsG.release();
-  VVcornerEdgeG.release();
   VVedgeG.release();
 }
 
@@ -71,11 +70,8 @@ MeshSource split_source(std::size_t i) {
   source.faces = &VVVfaceVG;
   source.first_face = object_spans.faces[i];
   source.end_face = object_spans.faces[i + 1];
-  source.corner_edges = &VVVcornerEdgeG;
-  if (object_spans.edges.size() > i + 1) {
-    const std::size_t first_edge = object_spans.edges[i];
-    source.edges = VVVedgeG.span().subspan(first_edge, object_spans.edges[i + 1] - first_edge);
-  }
+  source.edges = &VVVedgeG;
+  source.edge_part = i;
   return source;
 }
 
@@ -88,7 +84,6 @@ void release_split_if_done() {
   VVVfaceVG.release();
   VVVfaceUvG.release();
   VVVedgeG.release();
-  VVVcornerEdgeG.release();
 }
 
 // The vertex bound of faces whose indices are to be derived into edges: one past the largest
@@ -131,14 +126,7 @@ void fill_mesh_again(host::Mesh* mesh, bool rebuild_edges, bool write_uv, bool m
   std::size_t bound = 0;
   if (rebuild_edges && vertex_bound(polyVertsG, bound)) {
     VVedgeG.release();
-    VVcornerEdgeG.release();
-    if (!polyVertsG.empty()) {
-      VVcornerEdgeG.starts = polyVertsG.starts;
-      VVcornerEdgeG.values.size_for_writing(polyVertsG.values.size());
-      EdgeScratch scratch;
-      derive_edges(polyVertsG, 0, polyVertsG.face_count(), bound, VVcornerEdgeG.values.data(),
-                   VVedgeG, scratch);
-    }
+    if (!polyVertsG.empty()) VVedgeG.add_part(polyVertsG, 0, polyVertsG.face_count(), bound);
   }
   if (mesh == nullptr) return;
   write_geometry(*mesh, merged_source());

@@ -16,6 +16,7 @@
 
 #include "base/flat_table.h"
 #include "diag/named_bool.h"
+#include "mesh/edge_index.h"
 #include "mesh/elements.h"
 
 namespace quill::obj {
@@ -24,6 +25,7 @@ using base::FaceLists;
 using base::FaceStarts;
 using base::Table;
 using mesh::Edge;
+using mesh::EdgeIndex;
 using mesh::TexCoord;
 using mesh::Vec3;
 
@@ -76,18 +78,17 @@ class UvTable {
 };
 
 // Where each object's entries lie in the flat per-object tables: object i owns [x[i], x[i + 1])
-// of each, for vertices, texture coordinates, faces and (after a split conversion) edges.
+// of each, for vertices, texture coordinates and faces (a split conversion's edges are the
+// edge index's parts, one per object).
 struct ObjectSpans {
   std::vector<std::uint32_t> verts;
   std::vector<std::uint32_t> uvs;
   std::vector<std::uint32_t> faces;
-  std::vector<std::uint32_t> edges;
   std::size_t object_count() const { return verts.empty() ? 0 : verts.size() - 1; }
   void clear() {
     verts.clear();
     uvs.clear();
     faces.clear();
-    edges.clear();
   }
 };
 
@@ -220,8 +221,7 @@ struct ImportState {
   std::vector<std::int32_t> ViUvPendingG;  // 1 while the object's "vt" block is unread
 
   // ---- Split results ----------------------------------------------------------------------------
-  Table<Edge> VVVedgeG;  // edges of all objects, local indices
-  FaceLists<std::int32_t> VVVcornerEdgeG;  // edge per corner, local to its object
+  EdgeIndex VVVedgeG;  // edges of all objects, a part per object, local indices
   std::vector<bool> split_object_written;  // the fill released this object's results
   std::size_t split_objects_unwritten = 0;  // objects whose mesh the fill has not written
 
@@ -229,8 +229,7 @@ struct ImportState {
   Table<Vec3> VcoG;
   // Vertex indices per polygon (the import's own: mesh queries keep no tables of it).
   FaceLists<std::int32_t> polyVertsG;
-  FaceLists<std::int32_t> VVcornerEdgeG;
-  Table<Edge> VVedgeG;
+  EdgeIndex VVedgeG;  // edges of the merged mesh, one part (each loop's edge is found here)
   UvTable VVcornerUvG;  // also the exchange table of SetUV and GetUV
   FaceLists<std::int32_t> polyLoopsG;  // running loop number per corner (GetUV)
 };
@@ -265,14 +264,12 @@ inline FaceLists<std::int32_t>& VVVfaceVG = import_state.VVVfaceVG;
 inline FaceLists<std::int32_t>& VVVfaceUvG = import_state.VVVfaceUvG;
 inline UvTable& VVVcornerUvG = import_state.VVVcornerUvG;
 inline std::vector<std::int32_t>& ViUvPendingG = import_state.ViUvPendingG;
-inline Table<Edge>& VVVedgeG = import_state.VVVedgeG;
-inline FaceLists<std::int32_t>& VVVcornerEdgeG = import_state.VVVcornerEdgeG;
+inline EdgeIndex& VVVedgeG = import_state.VVVedgeG;
 inline std::vector<bool>& split_object_written = import_state.split_object_written;
 inline std::size_t& split_objects_unwritten = import_state.split_objects_unwritten;
 inline Table<Vec3>& VcoG = import_state.VcoG;
 inline FaceLists<std::int32_t>& polyVertsG = import_state.polyVertsG;
-inline FaceLists<std::int32_t>& VVcornerEdgeG = import_state.VVcornerEdgeG;
-inline Table<Edge>& VVedgeG = import_state.VVedgeG;
+inline EdgeIndex& VVedgeG = import_state.VVedgeG;
 inline UvTable& VVcornerUvG = import_state.VVcornerUvG;
 inline FaceLists<std::int32_t>& polyLoopsG = import_state.polyLoopsG;
 

@@ -291,7 +291,6 @@ void size_tables(std::size_t objects) {
   object_spans.faces[objects] =
       objects > 0 ? object_spans.faces[objects - 1] + static_cast<std::uint32_t>(QfaceNumG[objects - 1])
                   : 0;
-  object_spans.edges.clear();
 
   VVcoG.size_for_writing(object_spans.verts[objects]);
   // A fresh coordinate table: texture tables of an earlier import may still refer to the old one.

@@ -345,7 +345,6 @@ void reset_tables() {
   VVVfaceUvG.release();
   VVVcornerUvG.release();
   VVVedgeG.release();
-  VVVcornerEdgeG.release();
   split_object_written.clear();
   split_objects_unwritten = 0;
   reported_meshes = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "mesh/mesh_counts.h"
-#include "obj/edges.h"
+#include "mesh/edge_index.h"
 #include "obj_import_test.h"
 #include "support/library_test.h"
 #include "support/recording_platform.h"
@@ -561,8 +561,10 @@ struct DerivedEdges {
   std::vector<std::vector<int>> corner_edges;
 };
 
+// The edges of `faces` as a new part of `index` (a fresh one unless given), read back through
+// the index as the mesh writing reads them: every edge's ends, and every corner's edge by lookup.
 DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::size_t vertex_count,
-                    EdgeScratch* reused = nullptr) {
+                    quill::mesh::EdgeIndex* reused = nullptr) {
   FaceLists<std::int32_t> lists;
   lists.starts = std::make_shared<FaceStarts>();
   lists.starts->push_back(0);
@@ -570,18 +572,28 @@ DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::si
     for (const std::int32_t v : face) lists.values.push_back(v);
     lists.starts->push_back(static_cast<std::uint32_t>(lists.values.size()));
   }
-  std::vector<std::int32_t> corner_edges(lists.values.size() + 1, -1);
-  Table<Edge> edges;
-  EdgeScratch own;
-  derive_edges(lists, 0, faces.size(), vertex_count, corner_edges.data(), edges,
-               reused != nullptr ? *reused : own);
+  quill::mesh::EdgeIndex own;
+  quill::mesh::EdgeIndex& index = reused != nullptr ? *reused : own;
+  const std::size_t edges_before = index.edge_count();
+  const quill::mesh::EdgeIndex::Part part = index.add_part(lists, 0, faces.size(), vertex_count);
+  EXPECT_EQ(part.edge_base, edges_before);
+  EXPECT_EQ(index.edge_count(), edges_before + part.edge_count);
   DerivedEdges result;
-  for (const Edge& e : edges.span()) result.edges.emplace_back(e.v1, e.v2);
-  for (std::size_t f = 0; f < faces.size(); ++f) {
-    result.corner_edges.emplace_back(corner_edges.begin() + (*lists.starts)[f],
-                                     corner_edges.begin() + (*lists.starts)[f + 1]);
+  result.edges.assign(part.edge_count, {-1, -1});
+  std::size_t written = 0;
+  index.for_each_edge(part, [&](std::size_t e, const Edge& ends) {
+    EXPECT_LT(e, part.edge_count);
+    if (e < result.edges.size()) result.edges[e] = {ends.v1, ends.v2};
+    ++written;
+  });
+  EXPECT_EQ(written, part.edge_count);  // each edge once
+  for (const auto& face : faces) {
+    std::vector<int> corners;
+    for (std::size_t c = 0; c < face.size(); ++c) {
+      corners.push_back(static_cast<int>(index.find(part, face[c], face[(c + 1) % face.size()])));
+    }
+    result.corner_edges.push_back(corners);
   }
-  EXPECT_EQ(corner_edges.back(), -1);
   return result;
 }
 
@@ -602,6 +614,23 @@ TEST(ObjEdges, EdgesAreNumberedAsTheFacesFirstUseThem) {
   derived = derive({}, 0);
   EXPECT_TRUE(derived.edges.empty());
   EXPECT_TRUE(derived.corner_edges.empty());
+}
+
+// A lookup the part's faces cannot answer (a diagonal, a vertex outside the part) gives edge 0,
+// as a loop whose edge is unknown gets it, instead of reading outside the index.
+TEST(ObjEdges, AnEdgeThePartDoesNotHoldIsEdgeZero) {
+  FaceLists<std::int32_t> quad;
+  quad.starts = std::make_shared<FaceStarts>();
+  quad.starts->push_back(0);
+  for (const std::int32_t v : {0, 1, 2, 3}) quad.values.push_back(v);
+  quad.starts->push_back(4);
+  quill::mesh::EdgeIndex index;
+  const quill::mesh::EdgeIndex::Part part = index.add_part(quad, 0, 1, 4);
+  EXPECT_EQ(index.find(part, 0, 3), 3u);
+  EXPECT_EQ(index.find(part, 3, 0), 3u);
+  for (const auto& [a, b] : std::vector<std::pair<int, int>>{{0, 2}, {1, 3}, {-1, 2}, {1, 9}}) {
+    EXPECT_EQ(index.find(part, a, b), 0u) << a << " " << b;
+  }
 }
 
 TEST(ObjEdges, SharedEdgesOfAGridAreListedOnce) {
@@ -646,9 +675,9 @@ DerivedEdges derive_by_map(const std::vector<std::vector<std::int32_t>>& faces) 
 }
 
 // Shapes that put many edges on one lower vertex (a fan around its lowest vertex, a polygon that
-// keeps returning to it, several such hubs, one object after another reusing the scratch) give
-// the same numbering as a map over pairs; their lookups take a table of their own once a
-// vertex's list grows long.
+// keeps returning to it, several such hubs, one object after another in one index) give the same
+// numbering as a map over pairs; their lookups take a table of their own once a vertex's list
+// grows long, and a later part's pairs do not meet an earlier part's.
 TEST(ObjEdges, ManyEdgesAtOneVertexKeepTheirNumbering) {
   std::vector<std::vector<std::int32_t>> fan;
   for (int k = 1; k < 2000; ++k) fan.push_back({0, k, k + 1});
@@ -663,9 +692,9 @@ TEST(ObjEdges, ManyEdgesAtOneVertexKeepTheirNumbering) {
     for (int k = 0; k < 300; ++k) hubs.push_back({hub, 5 + (k * 7 + hub) % 600, 5 + (k * 7 + hub + 1) % 600});
   }
   for (const auto& faces : {fan, std::vector<std::vector<std::int32_t>>{returning}, hubs}) {
-    EdgeScratch scratch;
-    for (int round = 0; round < 2; ++round) {  // the scratch of an earlier object is reused
-      const auto derived = derive(faces, 2001, &scratch);
+    quill::mesh::EdgeIndex index;
+    for (int round = 0; round < 2; ++round) {  // the second part comes after the first
+      const auto derived = derive(faces, 2001, &index);
       const auto expected = derive_by_map(faces);
       EXPECT_EQ(derived.edges, expected.edges);
       EXPECT_EQ(derived.corner_edges, expected.corner_edges);

@@ -1,0 +1,117 @@
+// The edges of a mesh's faces, derived once and kept in a form that finds the edge of any corner
+// again: the derivation numbers the edges and counts them (the host creates its edge array from
+// that count), and the mesh writing later writes both the edge array and every loop's edge from
+// here. No table of an edge per corner is kept between the two, which on a mesh of triangles
+// would be the largest table of all (four bytes a corner, three corners for every edge and a
+// half).
+//
+// Edges are kept on short lists keyed by the lower vertex of each edge: an edge's entry holds
+// its higher end (with the direction of its first use) and the edge met before it at the same
+// lower end, and each vertex holds the last edge met there. A lookup walks the few edges of its
+// lower vertex, in the file's vertex order, which keeps the accesses in cache where a hash over
+// vertex pairs would scatter them. A vertex whose list grows long (the centre of a large fan, a
+// polygon that keeps returning to one vertex) is looked up through a table hashed on the vertex
+// pair instead, so deriving and finding stay linear in corners whatever the shape; its edges stay
+// on its list too, for the walk that writes every edge's ends.
+//
+// One index holds the edges of several meshes (the objects of a split import) as parts, each
+// numbering its vertices and edges from 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/flat_table.h"
+#include "mesh/elements.h"
+
+namespace quill::mesh {
+
+class EdgeIndex {
+ public:
+  // Where one mesh's vertices and edges lie in the index.
+  struct Part {
+    std::size_t vertex_base = 0;
+    std::size_t vertex_count = 0;
+    std::size_t edge_base = 0;
+    std::size_t edge_count = 0;
+  };
+
+  // Derives the edges of faces [first, end) of `faces`, whose vertex indices all lie in
+  // [0, vertex_count), as a new part after those already held. Edges are numbered in the order
+  // the faces first use them, each with the direction of its first use; an edge shared by
+  // several faces is listed once; a corner that repeats its neighbour's vertex gives an edge with
+  // two equal ends. Returns the part.
+  const Part& add_part(const base::FaceLists<std::int32_t>& faces, std::size_t first,
+                       std::size_t end, std::size_t vertex_count);
+
+  std::size_t part_count() const { return parts_.size(); }
+  const Part& part(std::size_t p) const { return parts_[p]; }
+  // Edges of all parts.
+  std::size_t edge_count() const { return entries_.size(); }
+
+  // The part's number of the edge between its vertices `a` and `b` (either direction); 0 when
+  // the part's faces have no such edge.
+  std::uint32_t find(const Part& part, std::int32_t a, std::int32_t b) const;
+
+  // Calls out(e, ends) for every edge e of the part (its own numbering) with its ends in the
+  // direction of their first use, in no particular order of e.
+  template <class Out>
+  void for_each_edge(const Part& part, Out&& out) const {
+    for (std::size_t v = 0; v < part.vertex_count; ++v) {
+      const auto low = static_cast<std::int32_t>(v);
+      for (std::uint32_t e = latest_[part.vertex_base + v] & edge_mask; e != none;) {
+        const Entry entry = entries_[e];
+        out(e - part.edge_base, ends(entry, low));
+        e = entry.earlier;
+      }
+    }
+  }
+
+  void release();
+
+ private:
+  // An edge's entry: the higher end, with the top bit set when the edge's first use runs from
+  // the higher end to the lower, and the edge met before it at the same lower end. Vertex and
+  // edge indices are below 2^31 (the host counts corners in 32 bits), so the top bits are free.
+  struct Entry {
+    std::uint32_t high;
+    std::uint32_t earlier;
+  };
+  static constexpr std::uint32_t none = 0x7FFFFFFFu;
+  static constexpr std::uint32_t edge_mask = 0x7FFFFFFFu;
+  // On a vertex's latest edge: the vertex's edges are found through the pair table.
+  static constexpr std::uint32_t paired = 0x80000000u;
+  static constexpr std::uint32_t high_mask = 0x7FFFFFFFu;
+  static constexpr std::uint32_t from_high = 0x80000000u;
+
+  static Edge ends(const Entry& entry, std::int32_t low) {
+    const auto high = static_cast<std::int32_t>(entry.high & high_mask);
+    return (entry.high & from_high) != 0 ? Edge{high, low} : Edge{low, high};
+  }
+
+  // Edges by their (lower, higher) vertex pair, the lower counted over all parts: open
+  // addressing over two flat tables, kept at most half full.
+  struct PairTable {
+    base::Table<std::uint64_t> keys;  // lower << 32 | higher, or all ones for a free slot
+    base::Table<std::uint32_t> edges;
+    std::size_t count = 0;
+
+    // The edge of `key`, which becomes `edge` when the table does not hold it yet.
+    std::uint32_t find_or_add(std::uint64_t key, std::uint32_t edge);
+    // The edge of `key`, or `none`.
+    std::uint32_t find(std::uint64_t key) const;
+    void release();
+
+   private:
+    std::size_t slot_of(std::uint64_t key) const;
+    void grow();
+  };
+
+  base::Table<std::uint32_t> latest_;  // per vertex of every part: its last edge, maybe `paired`
+  base::Table<Entry> entries_;         // per edge of every part
+  PairTable pairs_;
+  std::vector<Part> parts_;
+};
+
+}  // namespace quill::mesh
