@@ -16,10 +16,6 @@ constexpr unsigned list_walk_limit = 32;
 
 constexpr std::uint64_t empty_key = UINT64_MAX;  // no pair of indices below 2^31 gives it
 
-std::uint64_t pair_key(std::size_t low, std::uint32_t high) {
-  return (static_cast<std::uint64_t>(low) << 32) | high;
-}
-
 }  // namespace
 
 std::size_t EdgeIndex::PairTable::slot_of(std::uint64_t key) const {
@@ -139,21 +135,6 @@ const EdgeIndex::Part& EdgeIndex::add_part(const base::FaceLists<std::int32_t>& 
   entries_.grow_size_within_capacity(part.edge_base + added);
   part.edge_count = added;
   return part;
-}
-
-std::uint32_t EdgeIndex::find(const Part& part, std::int32_t a, std::int32_t b) const {
-  const auto low = static_cast<std::size_t>(std::min(a, b));
-  const auto high = static_cast<std::uint32_t>(std::max(a, b));
-  if (low >= part.vertex_count || high >= part.vertex_count) return 0;
-  const std::uint32_t head = latest_[part.vertex_base + low];
-  std::uint32_t e = head;
-  if ((head & paired) != 0) {
-    e = pairs_.find(pair_key(part.vertex_base + low, high));
-  } else {
-    const Entry* entry = entries_.data();
-    while (e != none && (entry[e].high & high_mask) != high) e = entry[e].earlier;
-  }
-  return e == none ? 0 : e - static_cast<std::uint32_t>(part.edge_base);
 }
 
 }  // namespace quill::mesh

@@ -18,6 +18,7 @@
 // numbering its vertices and edges from 0.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,8 +52,21 @@ class EdgeIndex {
   std::size_t edge_count() const { return entries_.size(); }
 
   // The part's number of the edge between its vertices `a` and `b` (either direction); 0 when
-  // the part's faces have no such edge.
-  std::uint32_t find(const Part& part, std::int32_t a, std::int32_t b) const;
+  // the part's faces have no such edge. Inline: the mesh writing asks once for every corner.
+  std::uint32_t find(const Part& part, std::int32_t a, std::int32_t b) const {
+    const auto count = static_cast<std::uint32_t>(part.vertex_count);
+    if (static_cast<std::uint32_t>(a) >= count || static_cast<std::uint32_t>(b) >= count) return 0;
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    std::uint32_t e = latest_[part.vertex_base + low];
+    if ((e & paired) != 0) {
+      e = pairs_.find(pair_key(part.vertex_base + low, high));
+    } else {
+      const Entry* entry = entries_.data();
+      while (e != none && (entry[e].high & high_mask) != high) e = entry[e].earlier;
+    }
+    return e == none ? 0 : e - static_cast<std::uint32_t>(part.edge_base);
+  }
 
   // Calls out(e, ends) for every edge e of the part (its own numbering) with its ends in the
   // direction of their first use, in no particular order of e.
@@ -85,6 +99,9 @@ class EdgeIndex {
   static constexpr std::uint32_t high_mask = 0x7FFFFFFFu;
   static constexpr std::uint32_t from_high = 0x80000000u;
 
+  static std::uint64_t pair_key(std::size_t low, std::uint32_t high) {
+    return (static_cast<std::uint64_t>(low) << 32) | high;
+  }
   static Edge ends(const Entry& entry, std::int32_t low) {
     const auto high = static_cast<std::int32_t>(entry.high & high_mask);
     return (entry.high & from_high) != 0 ? Edge{high, low} : Edge{low, high};

@@ -23,27 +23,34 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
     mvert[k].co[1] = geometry.verts[k].y;
     mvert[k].co[2] = geometry.verts[k].z;
   }
-  if (index != nullptr) {
-    host::MEdge* medge = mesh.medge;
-    index->for_each_edge(part, [medge](std::size_t e, const Edge& ends) {
-      medge[e].v1 = static_cast<std::uint32_t>(ends.v1);
-      medge[e].v2 = static_cast<std::uint32_t>(ends.v2);
-    });
-  }
+  // One pass over the faces writes the polygons, the loops and the edges. The faces are those
+  // the edge part was derived from, in the same order, so each edge is first met in the order of
+  // its number and with the direction of its first use: its record is written there, and the
+  // edge records fill front to back. Only faces that do not reach every edge of the part (which
+  // the import's own tables never give) leave the rest to a walk over the index's lists.
+  host::MEdge* medge = mesh.medge;
+  std::uint32_t edges_written = 0;
+  auto loop_edge = [&](std::int32_t a, std::int32_t b) {
+    const std::uint32_t e = index->find(part, a, b);
+    if (e == edges_written) {
+      medge[e].v1 = static_cast<std::uint32_t>(a);
+      medge[e].v2 = static_cast<std::uint32_t>(b);
+      ++edges_written;
+    }
+    return e;
+  };
   if (has_faces) {
     host::MPoly* mpoly = mesh.mpoly;
-    for (std::size_t f = geometry.first_face; f < geometry.end_face; ++f) {
-      host::MPoly& poly = mpoly[f - geometry.first_face];
-      poly.loopstart = static_cast<std::int32_t>(starts[f] - first_corner);
-      poly.totloop = static_cast<std::int32_t>(starts[f + 1] - starts[f]);
-    }
-    // Each loop's edge runs to the next corner of its polygon, the last closing on the first.
     const std::int32_t* vertex = geometry.corner_verts.data();
     host::MLoop* mloop = mesh.mloop;
     for (std::size_t f = geometry.first_face; f < geometry.end_face; ++f) {
       const std::size_t s = starts[f];
       const std::size_t n = starts[f + 1] - s;
+      host::MPoly& poly = mpoly[f - geometry.first_face];
+      poly.loopstart = static_cast<std::int32_t>(s - first_corner);
+      poly.totloop = static_cast<std::int32_t>(n);
       if (n == 0) continue;
+      // Each loop's edge runs to the next corner of its polygon, the last closing on the first.
       const std::int32_t* v = vertex + s;
       host::MLoop* out = mloop + (s - first_corner);
       for (std::size_t k = 0; k < n; ++k) out[k].v = static_cast<std::uint32_t>(v[k]);
@@ -51,9 +58,15 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
         for (std::size_t k = 0; k < n; ++k) out[k].e = 0u;
         continue;
       }
-      for (std::size_t k = 0; k + 1 < n; ++k) out[k].e = index->find(part, v[k], v[k + 1]);
-      out[n - 1].e = index->find(part, v[n - 1], v[0]);
+      for (std::size_t k = 0; k + 1 < n; ++k) out[k].e = loop_edge(v[k], v[k + 1]);
+      out[n - 1].e = loop_edge(v[n - 1], v[0]);
     }
+  }
+  if (index != nullptr && edges_written != part.edge_count) {
+    index->for_each_edge(part, [medge](std::size_t e, const Edge& ends) {
+      medge[e].v1 = static_cast<std::uint32_t>(ends.v1);
+      medge[e].v2 = static_cast<std::uint32_t>(ends.v2);
+    });
   }
   mesh.mface = nullptr;
   mesh.mtface = nullptr;
