@@ -145,24 +145,27 @@ void set_uv(host::Mesh* mesh, const UvTable* table) {
   const std::size_t polygons =
       std::min(static_cast<std::size_t>(mesh->totpoly), VVcornerUvG.polygon_count());
   const host::MPoly* mpoly = mesh->mpoly;
-  // Each list takes its polygon's corner count (new entries are zero).
-  bool resize = false;
-  std::vector<std::uint32_t> sizes(polygons);
-  for (std::size_t p = 0; p < polygons; ++p) {
-    sizes[p] = static_cast<std::uint32_t>(std::max(mpoly[p].totloop, 0));
-    resize = resize || sizes[p] != VVcornerUvG.corner_count(p);
+  auto corners_of = [mpoly](std::size_t p) {
+    return static_cast<std::uint32_t>(std::max(mpoly[p].totloop, 0));
+  };
+  // Each list takes its polygon's corner count (new entries are zero); a table that already
+  // fits the mesh, as the import's own does, is written as it stands.
+  std::size_t p = 0;
+  while (p < polygons && corners_of(p) == VVcornerUvG.corner_count(p)) ++p;
+  if (p < polygons) {
+    std::vector<std::uint32_t> sizes(polygons);
+    for (std::size_t q = 0; q < polygons; ++q) sizes[q] = corners_of(q);
+    VVcornerUvG = VVcornerUvG.resized(sizes);
   }
-  if (resize) VVcornerUvG = VVcornerUvG.resized(sizes);
   host::MLoopUV* mloopuv = mesh->mloopuv;
-  for (std::size_t p = 0; p < polygons; ++p) {
-    host::MLoopUV* out = mloopuv + mpoly[p].loopstart;
-    const std::size_t first = VVcornerUvG.first_corner(p);
-    for (std::size_t c = 0; c < sizes[p]; ++c) {
-      const TexCoord coordinate = VVcornerUvG.corner(first + c);
-      out[c].uv[0] = coordinate.u;
-      out[c].uv[1] = coordinate.v;
-      out[c].flag = static_cast<std::int32_t>(coordinate.third);
-    }
+  for (std::size_t q = 0; q < polygons; ++q) {
+    host::MLoopUV* out = mloopuv + mpoly[q].loopstart;
+    VVcornerUvG.for_corners(VVcornerUvG.first_corner(q), corners_of(q),
+                            [out](std::size_t c, const TexCoord& coordinate) {
+                              out[c].uv[0] = coordinate.u;
+                              out[c].uv[1] = coordinate.v;
+                              out[c].flag = static_cast<std::int32_t>(coordinate.third);
+                            });
   }
 }
 

@@ -59,6 +59,23 @@ class UvTable {
     return unset_ ? TexCoord{0.0F, 0.0F, 0} : coords_[k];
   }
   TexCoord at(std::size_t polygon, std::size_t c) const { return corner(first_corner(polygon) + c); }
+  // Calls out(i, coordinate) for corners [first, first + count), i counted from 0: the table's
+  // form is looked at once, not at every corner.
+  template <class Out>
+  void for_corners(std::size_t first, std::size_t count, Out&& out) const {
+    if (source_ != nullptr) {
+      const TexCoord* source = source_->data();
+      const std::int32_t* index = indices_.data() + first;
+      for (std::size_t i = 0; i < count; ++i) {
+        out(i, index[i] < 0 ? TexCoord{0.0F, 0.0F, 0} : source[index[i]]);
+      }
+    } else if (unset_) {
+      for (std::size_t i = 0; i < count; ++i) out(i, TexCoord{0.0F, 0.0F, 0});
+    } else {
+      const TexCoord* coords = coords_.data() + first;
+      for (std::size_t i = 0; i < count; ++i) out(i, coords[i]);
+    }
+  }
 
   // A self-contained copy of polygons [first, end).
   UvTable copy_of(std::size_t first, std::size_t end) const;
