@@ -217,11 +217,14 @@ int resolve_and_drop(bool split, std::size_t objects) {
           index = vertex_base + vertex_count + 1 + stored;
         }
         keep = stored != -1 && index >= 0 && index < all_vertices;
-        out_vertex[k] = static_cast<std::int32_t>(index);
+        // Written only where it changes: a file of positive references whose faces all stay
+        // leaves the table as the reading pass wrote it, its memory not written again.
+        if (index != stored || out_corner != s) out_vertex[k] = static_cast<std::int32_t>(index);
         run = run || (k > 0 && out_vertex[k] == out_vertex[k - 1]);
         if (texture != nullptr) {
           const std::int64_t t = texture[s + k];
-          out_texture[k] = t >= 0 && t < all_uvs ? static_cast<std::int32_t>(t) : -1;
+          const std::int64_t resolved = t >= 0 && t < all_uvs ? t : -1;
+          if (resolved != t || out_corner != s) out_texture[k] = static_cast<std::int32_t>(resolved);
         }
       }
       std::uint32_t kept = corners;
@@ -237,7 +240,8 @@ int resolve_and_drop(bool split, std::size_t objects) {
             out_vertex[k] = borrowed.local(i, out_vertex[k], vertex_base, vertex_count);
           }
         }
-        starts[out_face] = out_corner;
+        // Unchanged while no face before it was dropped or shortened.
+        if (out_face != f || out_corner != s) starts[out_face] = out_corner;
         out_corner += kept;
         ++out_face;
       } else {
