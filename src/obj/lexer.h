@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace quill::obj {
 
@@ -57,6 +59,87 @@ inline const char* skip_digits(const char* p) {
   return p;
 }
 
+// ---- Digit runs, eight bytes at a time
+
+// Runs of digits are read eight bytes at a time where the target stores integers little-endian
+// (the line reader leaves readable bytes after every line, so an 8-byte load never leaves the
+// buffer), one byte at a time in the scalar build.
+#if !defined(QUILL_SCALAR)
+inline constexpr bool digits_by_eight = std::endian::native == std::endian::little;
+#else
+inline constexpr bool digits_by_eight = false;
+#endif
+
+inline std::uint64_t load_eight(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The high bit of every byte of `word` (eight characters, the first in the lowest byte) that is
+// not a decimal digit. Exact up to the first such byte; a byte after it may be flagged wrongly
+// (the addition carries out of a byte of 0xBA or more), which does not matter, as only the
+// lowest flag is ever used.
+inline std::uint64_t non_digit_bytes(std::uint64_t word) {
+  const std::uint64_t offsets = word ^ 0x3030303030303030u;  // a digit's byte becomes 0 to 9
+  return ((offsets + 0x7676767676767676u) | offsets) & 0x8080808080808080u;
+}
+
+// The number that the eight digits of `word` write, the first in the lowest byte: pairs, then
+// fours, then all eight, one multiplication each.
+inline std::uint32_t eight_digits_value(std::uint64_t word) {
+  word = ((word & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+  word = ((word & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return static_cast<std::uint32_t>(((word & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32);
+}
+
+inline constexpr std::uint64_t powers_of_ten_u64[] = {1,      10,      100,      1000,     10000,
+                                                      100000, 1000000, 10000000, 100000000};
+
+// The first `length` digits of `word` appended to `value`, `q` moved past them.
+template <int length>
+inline void append_digits(const char*& q, std::uint64_t word, std::uint64_t& value) {
+  // The digits to the top of the word; the zero bytes shifted in below them are leading zeros.
+  value = value * powers_of_ten_u64[length] + eight_digits_value(word << (64 - 8 * length));
+  q += length;
+}
+
+// The run of digits at `q` appended to `value` (value * 10^n plus the run's number, wrapping
+// past 64 bits; callers count the digits), `q` moved past the run.
+//
+// The run's length comes from its bytes, but `q` moves through a switch on it rather than by
+// adding it: the processor predicts the switch's jump as it predicts a byte loop's last branch
+// and runs ahead to the next field, where `q += length` would make every later field's position
+// wait for this one's load and arithmetic (tried: slower than the byte loop).
+inline void append_digit_run(const char*& q, std::uint64_t& value) {
+  if constexpr (!digits_by_eight) {
+    while (is_digit(*q)) {
+      value = value * 10 + static_cast<std::uint64_t>(*q - '0');
+      ++q;
+    }
+  } else {
+    for (;;) {
+      const std::uint64_t word = load_eight(q);
+      const std::uint64_t flags = non_digit_bytes(word);
+      if (flags == 0) {
+        value = value * 100000000 + eight_digits_value(word);
+        q += 8;
+        continue;
+      }
+      switch (std::countr_zero(flags) >> 3) {
+        case 1: return append_digits<1>(q, word, value);
+        case 2: return append_digits<2>(q, word, value);
+        case 3: return append_digits<3>(q, word, value);
+        case 4: return append_digits<4>(q, word, value);
+        case 5: return append_digits<5>(q, word, value);
+        case 6: return append_digits<6>(q, word, value);
+        case 7: return append_digits<7>(q, word, value);
+        default: return;  // no digit at `q`
+      }
+    }
+  }
+}
+
 // The stored index of a face reference: the number less 1, its sign dropped (negative indices
 // are told apart by the file-wide flag, not per corner). A reference that begins with neither a
 // sign nor a digit stores 298954295. Digits beyond the int range saturate, so a huge number is
@@ -76,10 +159,7 @@ inline std::int32_t parse_index(const char*& p) {
   }
   const char* digits = q;
   std::uint64_t value = 0;
-  while (is_digit(*q)) {
-    value = value * 10 + static_cast<std::uint64_t>(*q - '0');
-    ++q;
-  }
+  append_digit_run(q, value);
   p = in_corner_part(*q) ? skip_corner_part(q) : q;
   if (q - digits > 10) return parse_long_index(digits, q);
   if (value - 1 > static_cast<std::uint64_t>(INT32_MAX)) return value == 0 ? -1 : INT32_MAX;
@@ -132,19 +212,13 @@ inline float parse_float(const char*& p) {
   q += static_cast<int>(negative || *q == '+');
   const char* whole = q;
   std::uint64_t mantissa = 0;
-  while (is_digit(*q)) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-    ++q;
-  }
+  append_digit_run(q, mantissa);
   auto digits = static_cast<int>(q - whole);
   int exponent = 0;
   if (*q == '.') {
     ++q;
     const char* fraction = q;
-    while (is_digit(*q)) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-      ++q;
-    }
+    append_digit_run(q, mantissa);
     exponent = -static_cast<int>(q - fraction);
     digits -= exponent;
   }
@@ -161,7 +235,12 @@ inline float parse_float(const char*& p) {
   double value = static_cast<double>(mantissa);
   value = exponent < 0 ? value / exact_powers_of_ten[-exponent]
                        : value * exact_powers_of_ten[exponent];
-  return static_cast<float>(negative ? -value : value);
+  // The sign is set as a bit, not chosen by a branch: the signs of a file's numbers follow no
+  // pattern a branch predictor could learn. The magnitude is +0 or more, and rounding is the
+  // same on both sides of zero, so this is the negated value narrowed.
+  const auto magnitude = static_cast<float>(value);
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
+                              static_cast<std::uint32_t>(negative) << 31);
 }
 
 }  // namespace quill::obj

@@ -143,6 +143,62 @@ TEST(ObjLexer, FaceIndicesDropTheSignAndCountFromZero) {
   }
 }
 
+// Digit runs are read several bytes at a time: every run length, with every kind of byte that
+// can end a run behind it (the characters beside the digits in the code table, and bytes whose
+// low bits are a digit's), reads as the runtime reads it and stops where the run ends.
+const std::string run_ends[] = {"\n", " ", "\t", "/", "#", ":", "x", std::string(1, '\0'),
+                                "\xb0", "\xb9", "\xba", "\xff", "\x10"};
+
+std::string random_digits(std::mt19937_64& random, int length) {
+  std::string digits;
+  for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + random() % 10);
+  return digits;
+}
+
+TEST(ObjLexer, FloatsOfEveryDigitCountMatchTheRuntime) {
+  std::mt19937_64 random(7);
+  for (int whole = 0; whole <= 12; ++whole) {
+    for (int fraction = 0; fraction <= 24; ++fraction) {
+      for (const std::string& end : run_ends) {
+        const std::string number =
+            random_digits(random, whole) + "." + random_digits(random, fraction);
+        const Field field(number + end);
+        const char* p = field.begin();
+        const float parsed = parse_float(p);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed),
+                  std::bit_cast<std::uint32_t>(runtime_float(number)))
+            << number << " before byte " << static_cast<int>(end[0]);
+        EXPECT_TRUE(ends_field(*p)) << number;
+      }
+    }
+  }
+}
+
+TEST(ObjLexer, FaceIndicesOfEveryDigitCount) {
+  std::mt19937_64 random(11);
+  for (int length = 1; length <= 24; ++length) {
+    for (const std::string& end : run_ends) {
+      const std::string digits = random_digits(random, length);
+      const Field field(digits + end);
+      const char* p = field.begin();
+      const std::int32_t stored = parse_index(p);
+      // The number, saturated: beyond INT32_MAX + 1 the stored index is INT32_MAX.
+      std::uint64_t value = 0;
+      for (const char c : digits) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        value = std::min<std::uint64_t>(value * 10 + digit, std::uint64_t{1} << 40);
+      }
+      const std::int32_t expected =
+          value == 0 ? -1
+                     : static_cast<std::int32_t>(std::min<std::uint64_t>(value - 1, INT32_MAX));
+      EXPECT_EQ(stored, expected) << digits << " before byte " << static_cast<int>(end[0]);
+      const char* end_of_reference = field.begin() + length;
+      while (in_corner_part(*end_of_reference)) ++end_of_reference;
+      EXPECT_EQ(p, end_of_reference) << digits;
+    }
+  }
+}
+
 // ---- Block reader ---------------------------------------------------------------------------
 
 std::vector<std::string> read_lines(const std::string& content, std::size_t block_bytes) {
