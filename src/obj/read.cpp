@@ -70,6 +70,48 @@ inline std::int32_t texture_reference(const char*& p, std::int64_t textures_read
   return position >= 0 ? static_cast<std::int32_t>(position) : -1;
 }
 
+// A reference of one to nine digits, the form nearly every file writes: stored as the number
+// less 1, as parse_index stores it (nine digits cannot leave the int range). Returns false for
+// any other form (a sign, no digit, more digits), which the general path then reads.
+inline bool read_short_reference(const char*& p, std::int32_t& r_index) {
+  const char* q = p;
+  std::uint64_t value = 0;
+  append_digit_run(q, value);
+  if (q == p || q - p > 9) return false;
+  r_index = static_cast<std::int32_t>(value) - 1;
+  p = q;
+  return true;
+}
+
+// A corner of digits only (v, v/vt, v//vn, v/vt/vn, v/ and v/vt/ included) read as the general
+// path in Parser::face reads it, in fewer steps; the texture part is read when `texture` is set
+// and passed over otherwise. Returns false, with `p` unmoved, for any other corner (a sign, a
+// part that is not digits, anything after the vertex or texture digits but a slash or the end of
+// the field): the general path reads that one.
+inline bool read_digit_corner(const char*& p, bool texture, std::int32_t& r_vertex,
+                              std::int32_t& r_texture) {
+  const char* q = p;
+  if (!read_short_reference(q, r_vertex)) return false;
+  r_texture = -1;
+  if (*q == '/') {
+    ++q;
+    if (!texture) {
+      q = skip_digits(q);
+    } else if (!read_short_reference(q, r_texture)) {
+      return false;
+    }
+    if (*q == '/') {
+      q = skip_digits(q + 1);  // a normal index
+      if (!ends_field(*q)) q = skip_field(q);
+      p = q;
+      return true;
+    }
+  }
+  if (!ends_field(*q)) return false;
+  p = q;
+  return true;
+}
+
 class Parser {
  public:
   explicit Parser(std::size_t objects);
@@ -211,6 +253,13 @@ const char* Parser::face(const char* rest) {
   std::size_t c = 0;
   for (; c < corners; ++c) {
     p = skip_blanks(p);
+    std::int32_t vertex_index;
+    std::int32_t digit_texture_index;
+    if (read_digit_corner(p, texture, vertex_index, digit_texture_index)) {
+      vertex_out[c] = vertex_index;
+      if (texture_out != nullptr) texture_out[c] = digit_texture_index;
+      continue;
+    }
     if (is_stop(*p)) break;
     vertex_out[c] = signed_index(p);
     std::int32_t texture_index = -1;

@@ -437,20 +437,37 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
       {"f -0 -x 1", {-1, -1, 0}, {-1, -1, -1}},
       {"f 1/3 x/2 3/1", {0, not_a_number_index, 2}, {2, 1, 0}},
       {"f 1/1 2 3/", {0, 1, 2}, {0, -1, not_a_number_index}},
+      // References of digits only are read in fewer steps; every other form takes the general
+      // path, and both store the same: up to nine digits, ten (which may leave the int range)...
+      {"f 12345678 123456789 3", {12345677, 123456788, 2}, {-1, -1, -1}},
+      {"f 2147483647 2147483648 0000000001", {2147483646, INT32_MAX, 0}, {-1, -1, -1}},
+      {"f 12345678/87654321 123456789/3 3/1234567890",
+       {12345677, 123456788, 2}, {87654320, 2, 1234567889}},
+      // ... tabs and carriage returns between corners, a comment right after one ...
+      {"f 1\t2 \t3\r", {0, 1, 2}, {-1, -1, -1}},
+      {"f 1 2#3", {0, 1}, {-1, -1}},
+      // ... anything after a part but a slash or the end of the corner ...
+      {"f 1/2/3x 2x/2 3/3x", {0, 1, 2}, {1, 1, 2}},
+      {"f 0/0 01/02 3/4//", {-1, 0, 2}, {-1, 1, 3}},
+      // ... a texture part left empty in an object whose faces carry texture indices ...
+      {"f 1/1 2//2 3/3", {0, 1, 2}, {0, not_a_number_index, 2}},
+      // ... and texture parts of an object whose first face has none, which are passed over.
+      {"f 1 2 3\nf 3/1 1/x 2//-3", {2, 0, 1}, {-1, -1, -1}},
   };
   for (const Case& c : cases) {
     const ObjFile file(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n") + c.face);
     std::int32_t objects = 0;
     ASSERT_EQ(scan(file, true, &objects), 1);
     ASSERT_NE(read_file(file.path().c_str()), 0);
-    const auto vertices = VVVfaceVG.face(0);
+    const std::size_t last = VVVfaceVG.face_count() - 1;  // the case's last face line
+    const auto vertices = VVVfaceVG.face(last);
     EXPECT_EQ(std::vector<std::int32_t>(vertices.begin(), vertices.end()), c.vertices) << c.face;
     // A file whose faces carry no texture index keeps no texture table: every corner has none.
     const bool any = std::any_of(c.textures.begin(), c.textures.end(),
                                  [](std::int32_t t) { return t != -1; });
     EXPECT_EQ(VVVfaceUvG.values.empty(), !any) << c.face;
     if (!any) continue;
-    const auto textures = VVVfaceUvG.face(0);
+    const auto textures = VVVfaceUvG.face(last);
     EXPECT_EQ(std::vector<std::int32_t>(textures.begin(), textures.end()), c.textures) << c.face;
   }
 }
