@@ -175,6 +175,18 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Numbers as exporters write them ("%.6f") without a division, which takes several times as
+// long as a multiplication. For a mantissa m below 2^24 and k of at most 11 fraction digits,
+// m times the double nearest 10^-k is within 2 units in the last place (of a double) of
+// m / 10^k; and m / 10^k is never halfway between two floats (that takes 25 significant bits)
+// and lies at least 1 / (5^k * 2^25) of itself, more than those 2 units, from any such value.
+// So the product narrows to the same float as the correctly rounded quotient does (a check of
+// every such m and k agrees). Outside these bounds the quotient is computed.
+inline constexpr std::uint64_t reciprocal_mantissa_limit = std::uint64_t{1} << 24;
+inline constexpr int reciprocal_digits_limit = 11;
+inline constexpr double reciprocal_powers_of_ten[] = {1e0,  1e-1, 1e-2, 1e-3, 1e-4,  1e-5,
+                                                      1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11};
+
 // The exponent part after a mantissa that ends at `q`: moves `q` past it when it has digits
 // and adds its value to `exponent`.
 inline void read_exponent(const char*& q, int& exponent) {
@@ -233,8 +245,13 @@ inline float parse_float(const char*& p) {
     return parse_float_slow(start, p);
   }
   double value = static_cast<double>(mantissa);
-  value = exponent < 0 ? value / exact_powers_of_ten[-exponent]
-                       : value * exact_powers_of_ten[exponent];
+  if (exponent >= 0) {
+    value *= exact_powers_of_ten[exponent];
+  } else if (mantissa < reciprocal_mantissa_limit && exponent >= -reciprocal_digits_limit) {
+    value *= reciprocal_powers_of_ten[-exponent];
+  } else {
+    value /= exact_powers_of_ten[-exponent];
+  }
   // The sign is set as a bit, not chosen by a branch: the signs of a file's numbers follow no
   // pattern a branch predictor could learn. The magnitude is +0 or more, and rounding is the
   // same on both sides of zero, so this is the negated value narrowed.

@@ -174,6 +174,34 @@ TEST(ObjLexer, FloatsOfEveryDigitCountMatchTheRuntime) {
   }
 }
 
+// Short mantissas with up to 11 fraction digits are scaled by a reciprocal power of ten rather
+// than divided: the numbers whose quotient lies nearest a value halfway between two floats
+// (searched over every mantissa below 2^24, for each fraction length), the bounds of that path
+// and numbers just outside it still narrow to the float the runtime gives; so do longer
+// mantissas that are exactly halfway, which a reciprocal would round the wrong way.
+TEST(ObjLexer, ScaledFractionsMatchTheRuntimeNearestHalfwayBetweenTwoFloats) {
+  for (const char* text :
+       {"22769877.00000", "11384938.50000", "7476708.250000000", "60128.87304687500",
+        "16383.99951171875", "1677718.3", "167770.93", "16776.542", "1677.6651", "167.70681", "16.711236", "1.6221717",
+        "0.16354727", "0.016516787", "0.0000355098", "0.00001775490", "0.00000887745",
+        "0.000000754637", "0.0000013494369", "0.00000010808591", "0.0000000000111790",
+        "1677721.5", "1677721.6", "1677721.7", "16.777215", "16.777216", "16.777217",
+        "0.16777215", "0.00016777215", "0.00016777216", "0.000016777215", "-0.00001775490",
+        "-16.711236", "0.00000000001", "0.000000000001", "9.99999999999", "0.000001"}) {
+    expect_same_float(text);
+  }
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    const int fraction = 1 + static_cast<int>(random() % 13);
+    std::string digits = std::to_string(random() % (std::uint64_t{1} << 25));
+    if (static_cast<int>(digits.size()) <= fraction) {
+      digits.insert(0, static_cast<std::size_t>(fraction + 1) - digits.size(), '0');
+    }
+    digits.insert(digits.size() - static_cast<std::size_t>(fraction), ".");
+    expect_same_float(digits);
+  }
+}
+
 TEST(ObjLexer, FaceIndicesOfEveryDigitCount) {
   std::mt19937_64 random(11);
   for (int length = 1; length <= 24; ++length) {
