@@ -223,8 +223,13 @@ inline float parse_float(const char*& p) {
   const bool negative = *q == '-';
   q += static_cast<int>(negative || *q == '+');
   const char* whole = q;
+  // The whole part a byte at a time: it is mostly one or two digits, which the byte loop reads
+  // in fewer steps than a load of eight; the fraction is mostly six.
   std::uint64_t mantissa = 0;
-  append_digit_run(q, mantissa);
+  while (is_digit(*q)) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+    ++q;
+  }
   auto digits = static_cast<int>(q - whole);
   int exponent = 0;
   if (*q == '.') {
