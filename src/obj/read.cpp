@@ -123,7 +123,11 @@ class Parser {
   // the line's feed.
   const char* vertex(const char* rest);
   const char* texture(const char* rest);
-  const char* face(const char* rest);
+  // Reads the face line at `rest` and the face lines right after it, up to `end`, the end of
+  // the run of lines the reader handed out; returns where it stopped in the last line it read
+  // (or in the first it left unread).
+  const char* faces(const char* rest, const char* end);
+  void tell_faces(std::size_t object, std::uint32_t count);
   // The object a "vt" or "f" line belongs to: the current one, or the first for lines before
   // the first "v" line (as the scan held them); none when the file has no object.
   std::size_t owner() const { return ξ物G < 0 ? 0 : static_cast<std::size_t>(ξ物G); }
@@ -217,39 +221,12 @@ const char* Parser::texture(const char* rest) {
   return rest;
 }
 
-const char* Parser::face(const char* rest) {
-  b第1次遇vG = false;
-  bNewObjAtVG = true;
-  const std::size_t object = owner();
-  if (object >= objects_) return rest;
-  std::uint32_t& next = face_next_[object];
-  if (next == object_spans.faces[object + 1]) return rest;
-  const std::size_t f = next++;
-  ++ξ面G;
-  const bool texture = texture_mode_[object] != 0;
-  if (object != banner_object_) {
-    finish_banners();
-    banner_object_ = object;
-  }
-  if (plain_mode_[object] != 0) {
-    if (banners_printed_ < banners_per_object) {
-      console_print("『『『 %s \n", plain_banner_);
-      ++banners_printed_;
-    } else {
-      ++banners_unprinted_;
-    }
-  }
-
-  const FaceStarts& starts = *VVVfaceVG.starts;
-  const std::size_t first = starts[f];
-  const std::size_t corners = starts[f + 1] - first;
-  std::int32_t* vertex_out = VVVfaceVG.values.data() + first;
-  // No texture table when no object's faces carry texture indices (then `texture` is false).
-  std::int32_t* texture_out = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data() + first;
-  // Texture coordinates of the file read so far: the object's own come after every earlier
-  // object's in the coordinate table, so this is where the next one goes.
-  const std::int64_t textures_read = uv_next_[object];
-  const char* p = rest;
+// The corners of one face line from `p` on into `vertex_out` and `texture_out` (null when no
+// object's faces carry texture indices); corners the line does not give are -1. Returns where
+// reading stopped.
+const char* read_corners(const char* p, std::size_t corners, bool texture,
+                         std::int64_t textures_read, std::int32_t* vertex_out,
+                         std::int32_t* texture_out) {
   std::size_t c = 0;
   for (; c < corners; ++c) {
     p = skip_blanks(p);
@@ -282,6 +259,68 @@ const char* Parser::face(const char* rest) {
   return p;
 }
 
+// Face lines come in long runs, and nothing a face line does changes the object the next one
+// belongs to or the texture lines read so far: so the face line at `rest` and the face lines
+// right after it in [rest, end) are read in one go, with what they share looked up once, and
+// they are told (face count, banners) at the end of the run.
+const char* Parser::faces(const char* rest, const char* end) {
+  b第1次遇vG = false;
+  bNewObjAtVG = true;
+  const std::size_t object = owner();
+  if (object >= objects_) return rest;
+  std::uint32_t next = face_next_[object];
+  const std::uint32_t object_end = object_spans.faces[object + 1];
+  if (next == object_end) return rest;
+  const bool texture = texture_mode_[object] != 0;
+  const FaceStarts& starts = *VVVfaceVG.starts;
+  std::int32_t* vertex_values = VVVfaceVG.values.data();
+  // No texture table when no object's faces carry texture indices (then `texture` is false).
+  std::int32_t* texture_values = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data();
+  // Texture coordinates of the file read so far: the object's own come after every earlier
+  // object's in the coordinate table, so this is where the next one goes.
+  const std::int64_t textures_read = uv_next_[object];
+
+  const std::uint32_t run_first = next;
+  const char* line = rest;
+  const char* stop = rest;
+  while (next != object_end) {  // beyond the object's faces, lines are passed over one by one
+    const std::size_t first = starts[next];
+    const std::size_t corners = starts[next + 1] - first;
+    stop = read_corners(line, corners, texture, textures_read, vertex_values + first,
+                        texture_values != nullptr ? texture_values + first : nullptr);
+    ++next;
+    const char* line_feed = stop;
+    if (*line_feed != '\n') {
+      line_feed = static_cast<const char*>(
+          std::memchr(stop, '\n', static_cast<std::size_t>(end - stop)));
+    }
+    if (line_feed + 1 == end) break;
+    const ClassifiedLine following = classify(line_feed + 1);
+    if (following.kind != Statement::face) break;
+    stop = line_feed + 1;  // where the next line's reading starts, should the object end here
+    line = following.rest;
+  }
+  face_next_[object] = next;
+  tell_faces(object, next - run_first);
+  return stop;
+}
+
+// Counts `count` faces of `object` read: the face counter, and the plain-face banner for the
+// object's first faces, the rest told by finish_banners.
+void Parser::tell_faces(std::size_t object, std::uint32_t count) {
+  ξ面G += static_cast<int>(count);
+  if (object != banner_object_) {
+    finish_banners();
+    banner_object_ = object;
+  }
+  if (plain_mode_[object] == 0) return;
+  for (; count > 0 && banners_printed_ < banners_per_object; --count) {
+    console_print("『『『 %s \n", plain_banner_);
+    ++banners_printed_;
+  }
+  banners_unprinted_ += count;
+}
+
 // Lines are taken a run of whole lines at a time: each statement's reader stops at its line
 // feed, so only the lines a reader leaves early are searched for their end.
 void Parser::run(LineReader& lines) {
@@ -299,7 +338,7 @@ void Parser::run(LineReader& lines) {
           stop = texture(line.rest);
           break;
         case Statement::face:
-          stop = face(line.rest);
+          stop = faces(line.rest, end);
           break;
         case Statement::object_name:
         case Statement::group_name:

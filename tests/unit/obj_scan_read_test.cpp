@@ -472,6 +472,41 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
   }
 }
 
+// A file that changed between the two passes: the scan's counts bound what is read. Face lines
+// beyond an object's counted faces are passed over, whether they follow the counted ones
+// directly or after other lines, and the lines after them are read as usual; faces the file no
+// longer has keep -1.
+TEST_F(ObjRead, FaceLinesBeyondTheCountedOnesArePassedOver) {
+  const std::string head = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 1\n";
+  const ObjFile counted(head + "f 1/1 2/1 3/1\nf 3/2 2/2 1/2\nvt 0.5 0.5\n");
+  const ObjFile longer(head + "f 1/1 2/1 3/1\nf 3/2 2/2 1/2\nf 2/1 3/1 1/1\ns 1\nf 2/2 1/2 3/2\n"
+                       "vt 0.5 0.25\nf 1/3 1/3 1/3\n");
+  const ObjFile shorter(head + "f 2/2 3/2 1/2\nvt 0.5 0.75\n");
+  struct Case {
+    const ObjFile& read;
+    std::vector<std::int32_t> vertices;
+    std::vector<std::int32_t> textures;
+    float third_v;
+  };
+  const Case cases[] = {
+      {longer, {0, 1, 2, 2, 1, 0}, {0, 0, 0, 1, 1, 1}, 0.25F},
+      {shorter, {1, 2, 0, -1, -1, -1}, {1, 1, 1, -1, -1, -1}, 0.75F},
+  };
+  for (const Case& c : cases) {
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan(counted, true, &objects), 1);
+    ASSERT_NE(read_file(c.read.path().c_str()), 0);
+    EXPECT_EQ(std::vector<std::int32_t>(VVVfaceVG.values.span().begin(),
+                                        VVVfaceVG.values.span().end()),
+              c.vertices);
+    EXPECT_EQ(std::vector<std::int32_t>(VVVfaceUvG.values.span().begin(),
+                                        VVVfaceUvG.values.span().end()),
+              c.textures);
+    ASSERT_EQ(VVuvG->size(), 3u);
+    EXPECT_EQ((*VVuvG)[2].v, c.third_v);
+  }
+}
+
 TEST_F(ObjRead, PlainFacesPrintTheirBannerUpToSixteenPerObject) {
   const ObjFile few("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nusemtl m\nf 3 2 1\nf 1 3 2\n");
   std::int32_t objects = 0;
