@@ -140,6 +140,14 @@ inline void append_digit_run(const char*& q, std::uint64_t& value) {
   }
 }
 
+// Past a run of digits, eight bytes at a time as append_digit_run reads them (whose arithmetic
+// is left out where its value is not used).
+inline const char* skip_digit_run(const char* q) {
+  std::uint64_t unused = 0;
+  append_digit_run(q, unused);
+  return q;
+}
+
 // The stored index of a face reference: the number less 1, its sign dropped (negative indices
 // are told apart by the file-wide flag, not per corner). A reference that begins with neither a
 // sign nor a digit stores 298954295. Digits beyond the int range saturate, so a huge number is

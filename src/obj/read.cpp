@@ -101,7 +101,7 @@ inline bool read_digit_corner(const char*& p, bool texture, std::int32_t& r_vert
       return false;
     }
     if (*q == '/') {
-      q = skip_digits(q + 1);  // a normal index
+      q = skip_digit_run(q + 1);  // a normal index
       if (!ends_field(*q)) q = skip_field(q);
       p = q;
       return true;
