@@ -84,7 +84,7 @@ inline bool read_short_reference(const char*& p, std::int32_t& r_index) {
 }
 
 // A corner of digits only (v, v/vt, v//vn, v/vt/vn, v/ and v/vt/ included) read as the general
-// path in Parser::face reads it, in fewer steps; the texture part is read when `texture` is set
+// path of read_corners reads it, in fewer steps; the texture part is read when `texture` is set
 // and passed over otherwise. Returns false, with `p` unmoved, for any other corner (a sign, a
 // part that is not digits, anything after the vertex or texture digits but a slash or the end of
 // the field): the general path reads that one.
