@@ -2,17 +2,14 @@
 // counts of "v", "vt" and "f" lines and the corner count of every face, so that the reading pass
 // can size every table before it parses a number. Also finds the file's layout flags, the
 // corner format of each object's first face and the "o" and "g" names.
-#include <array>
 #include <bit>
 #include <climits>
 #include <cstdio>
 #include <memory>
-#if defined(__SSE2__) && !defined(QUILL_SCALAR)
-#include <emmintrin.h>
-#endif
 
 #include "diag/diag.h"
 #include "diag/dump.h"
+#include "obj/chunk_marks.h"
 #include "obj/file_totals.h"
 #include "obj/import.h"
 #include "obj/line_reader.h"
@@ -25,81 +22,6 @@ namespace quill::obj {
 namespace {
 
 constexpr const char* export_name = u8"iΔobj点数";
-
-// Set bits of a 16-bit mask, a byte at a time from a table: without the runtime call a plain
-// popcount becomes on processors the build does not assume to have the instruction, and in
-// fewer steps than adding the bits up in place.
-inline constexpr std::array<std::uint8_t, 256> bits_in_byte = [] {
-  std::array<std::uint8_t, 256> bits{};
-  for (unsigned b = 0; b < 256; ++b) bits[b] = static_cast<std::uint8_t>(std::popcount(b));
-  return bits;
-}();
-
-inline std::uint32_t bit_count16(unsigned x) {
-  return std::uint32_t{bits_in_byte[x & 0xFFu]} + bits_in_byte[(x >> 8) & 0xFFu];
-}
-
-// The line feed that ends the line `p` stands in. Lines come in runs from the line reader,
-// which leaves a '\n' after every line and readable bytes after it, so the search needs no bound
-// and may load 16 bytes at a time past the line feed it finds.
-inline const char* line_feed_from(const char* p) {
-#if defined(__SSE2__) && !defined(QUILL_SCALAR)
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  for (;; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
-    if (found != 0) return p + std::countr_zero(found);
-  }
-#else
-  while (*p != '\n') ++p;
-  return p;
-#endif
-}
-
-// Corners of the face line whose fields start at `p`: its fields, separated by any run of
-// blanks; a comment or the line feed ends them. `r_line_feed` receives the line's feed. Face
-// lines are most of a file's bytes and the scan reads nothing else of them, so they are counted
-// 16 bytes at a time: a field starts where a non-blank follows a blank, and the line's end is
-// found in the same loads.
-std::uint32_t count_corners(const char* p, const char*& r_line_feed) {
-  std::uint32_t corners = 0;
-#if defined(__SSE2__) && !defined(QUILL_SCALAR)
-  const __m128i space = _mm_set1_epi8(' ');
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i carriage_return = _mm_set1_epi8('\r');
-  const __m128i hash = _mm_set1_epi8('#');
-  const __m128i line_feed = _mm_set1_epi8('\n');
-  unsigned blank_before = 1;  // the keyword's end counts as a blank
-  for (;; p += 16) {
-    // The line reader leaves readable bytes after every line, so a load may run past its feed.
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto blank = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, space), _mm_cmpeq_epi8(chunk, tab)),
-                     _mm_cmpeq_epi8(chunk, carriage_return))));
-    const auto stop = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(chunk, hash), _mm_cmpeq_epi8(chunk, line_feed))));
-    const unsigned valid = stop != 0 ? (stop & (0u - stop)) - 1u : 0xFFFFu;  // up to the first stop
-    corners += bit_count16(~blank & valid & ((blank << 1) | blank_before));
-    if (stop != 0) {
-      const char* at = p + std::countr_zero(stop);
-      r_line_feed = *at == '\n' ? at : line_feed_from(at);
-      return corners;
-    }
-    blank_before = (blank >> 15) & 1u;
-  }
-#else
-  bool in_blank = true;
-  for (;; ++p) {
-    const CharClass k = char_class(*p);
-    if (k == CharClass::stop) break;
-    const bool blank = k == CharClass::blank;
-    corners += static_cast<std::uint32_t>(in_blank && !blank);
-    in_blank = blank;
-  }
-  r_line_feed = line_feed_from(p);
-  return corners;
-#endif
-}
 
 // The corner format of an object's first face: texture indices (v/vt, v/vt/vn) and normal
 // indices (v//vn, v/vt/vn). Looks along the line up to the first texture reference.
@@ -158,10 +80,20 @@ class Scan {
   FileTotals totals;
 
  private:
+  template <class Chunks>
+  bool count_lines(const char* begin, const char* end, bool joined);
+  bool count_lines_plain(const char* begin, const char* end, bool joined);
+#if defined(QUILL_CHUNK_AVX2)
+  QUILL_AVX2 bool count_lines_avx2(const char* begin, const char* end, bool joined);
+#endif
+  bool line(const char* begin, const char* line_feed, std::uint64_t fields, bool joined);
   void begin_object();
   void layout_probe(const char* begin, const char* end);
-  // Returns the line's feed.
-  const char* face(const char* rest);
+  void vertex();
+  void texture();
+  void group_name(const char* rest, const char* line_feed);
+  void face(const char* rest, std::uint64_t corners);
+  void probe_first_face(const char* rest);
 
   HeldForFirstObject held_;
   FaceStarts* starts_ = nullptr;
@@ -207,39 +139,77 @@ void Scan::layout_probe(const char* begin, const char* end) {
   }
 }
 
-const char* Scan::face(const char* rest) {
+inline void Scan::vertex() {
+  if (bNewObjAtVG) {
+    bNewObjAtVG = false;
+    if (!b第1次遇vG) begin_object();
+  }
+  ++totals.vertices;
+  if (iVertTotalG < INT32_MAX) {
+    ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
+    ++iVertTotalG;
+  }
+}
+
+inline void Scan::texture() {
+  ++totals.textures;
+  if (ξ物G < 0) {
+    if (held_.textures < INT32_MAX) ++held_.textures;
+  } else {
+    std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
+    if (count < INT32_MAX) ++count;
+  }
+}
+
+void Scan::group_name(const char* rest, const char* line_feed) {
+  if (!o_came_first_) {
+    bGroupIsObjG = true;
+    g_came_first_ = true;
+  }
+  if (bGroupIsObjG) {
+    notes.groups.push_back(name_text(rest, line_feed));
+  } else if (ξ物G < 0) {
+    held_.has_group = true;
+    held_.group = name_text(rest, line_feed);
+  } else {
+    notes.groups[static_cast<std::size_t>(ξ物G)] = name_text(rest, line_feed);
+  }
+}
+
+// The corner format and the negative-index flag, from the first face of the current object (or
+// of the faces held for the first object).
+void Scan::probe_first_face(const char* rest) {
+  const char* first = skip_blanks(rest);
+  const char c = *first == '#' ? '\n' : *first;
+  if (!b是负索引G) b是负索引G = c == '-';
+  watch_line("\"0\"◆", {WatchValue::of_char("c", c), WatchValue::of_int("b是负索引G", b是负索引G)},
+             report_line::first_face_watch, __FILE__);
+  const CornerMarks marks = probe_corner_format(first);
+  if (ξ物G < 0) {
+    held_.probed = true;
+    held_.texture = marks.texture;
+    held_.normal = marks.normal;
+  } else {
+    const auto object = static_cast<std::size_t>(ξ物G);
+    notes.probed[object] = 1;
+    notes.texture[object] = marks.texture;
+    notes.normal[object] = marks.normal;
+  }
+}
+
+inline void Scan::face(const char* rest, std::uint64_t corners) {
   b第1次遇vG = false;
   bNewObjAtVG = true;
   const bool held = ξ物G < 0;
   const auto object = static_cast<std::size_t>(ξ物G);
-  if (!(held ? held_.probed : notes.probed[object] != 0)) {
-    const char* first = skip_blanks(rest);
-    const char c = *first == '#' ? '\n' : *first;
-    if (!b是负索引G) b是负索引G = c == '-';
-    watch_line("\"0\"◆", {WatchValue::of_char("c", c), WatchValue::of_int("b是负索引G", b是负索引G)},
-               report_line::first_face_watch, __FILE__);
-    const CornerMarks marks = probe_corner_format(first);
-    if (held) {
-      held_.probed = true;
-      held_.texture = marks.texture;
-      held_.normal = marks.normal;
-    } else {
-      notes.probed[object] = 1;
-      notes.texture[object] = marks.texture;
-      notes.normal[object] = marks.normal;
-    }
-  }
+  if (!(held ? held_.probed : notes.probed[object] != 0)) probe_first_face(rest);
   // The host holds at most INT32_MAX loops: the totals count on, and a file beyond them is
   // refused at the end of the scan; the 32-bit tables stop growing there.
-  const char* line_feed = nullptr;
-  const std::uint32_t corners = count_corners(rest, line_feed);
   ++totals.faces;
-  totals.corners += corners;
+  totals.corners += static_cast<std::int64_t>(corners);
   const std::uint32_t total = (*starts_)[starts_->size() - 1];
-  if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) {
-    return line_feed;
-  }
-  starts_->push_back(total + corners);
+  if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) return;
+  starts_->push_back(total + static_cast<std::uint32_t>(corners));
   if (held) {
     ++held_.faces;
   } else {
@@ -247,80 +217,116 @@ const char* Scan::face(const char* rest) {
   }
   ++ξ面G;
   ++iFaceTotalG;
-  return line_feed;
 }
 
-// Lines are taken a run of whole lines at a time; each line's end is found by what reads it:
-// face lines in their corner count, every other line by a search from its keyword on.
+// One line, [begin, line_feed), holding `fields` fields (runs of bytes other than blanks and
+// line feeds, a comment aside, the keyword among them). Returns false at a continued line when
+// the lines are read without joining.
+[[gnu::always_inline]] inline bool Scan::line(const char* begin, const char* line_feed,
+                                              std::uint64_t fields, bool joined) {
+  if (probe_state_ != 2) layout_probe(begin, line_feed);
+  const ClassifiedLine line = classify(begin);
+  switch (line.kind) {
+    case Statement::vertex:
+      vertex();
+      break;
+    case Statement::texture:
+      texture();
+      break;
+    case Statement::object_name:
+      if (!g_came_first_) o_came_first_ = true;
+      QsObjNameG.push_back(std::string_view(
+          line.rest, cut_length(line.rest, static_cast<std::size_t>(line_feed - line.rest),
+                                name_limit)));
+      break;
+    case Statement::group_name:
+      group_name(line.rest, line_feed);
+      break;
+    case Statement::face:
+      face(line.rest, fields - 1);  // a face line's keyword is its first field
+      break;
+    case Statement::other:
+      break;
+  }
+  if (!joined && ends_continued(begin, line_feed)) {
+    found_continued_line_ = true;
+    return false;
+  }
+  return true;
+}
+
+// The lines of the run [begin, end), 64 bytes at a time: each chunk's masks give its line feeds
+// and the fields that start in it (a byte other than a separator after a separator or a line's
+// start, outside a comment), and a line's fields are the difference of the field counts at its
+// line feed and at the one before. So a line costs the same whatever its length, and none needs
+// a search of its own. The line reader leaves 64 readable bytes after every run, so the last
+// chunk may be loaded whole; its bits past the run are cleared.
+template <class Chunks>
+[[gnu::always_inline]] inline bool Scan::count_lines(const char* begin, const char* end,
+                                                     bool joined) {
+  const char* line_begin = begin;
+  std::uint64_t fields_before_chunk = 0;
+  std::uint64_t fields_before_line = 0;
+  std::uint64_t after_separator = 1;  // the run begins a line
+  bool in_comment = false;
+  for (const char* chunk = begin; chunk < end; chunk += chunk_bytes) {
+    const ChunkMarks marks = Chunks::marks(chunk);
+    const std::uint64_t separators = marks.separators;
+    std::uint64_t field_starts = ~separators & ((separators << 1) | after_separator);
+    after_separator = separators >> 63;
+    if ((marks.hashes != 0) | in_comment) {
+      field_starts &= ~comment_bytes(marks.hashes, marks.line_feeds, in_comment);
+    }
+    std::uint64_t feeds = marks.line_feeds;
+    const auto left = static_cast<std::size_t>(end - chunk);
+    if (left < chunk_bytes) feeds &= (std::uint64_t{1} << left) - 1;
+    for (; feeds != 0; feeds &= feeds - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(feeds));
+      const std::uint64_t fields_before_feed =
+          fields_before_chunk + Chunks::bit_count(field_starts & ((std::uint64_t{1} << at) - 1));
+      if (!line(line_begin, chunk + at, fields_before_feed - fields_before_line, joined)) {
+        return false;
+      }
+      fields_before_line = fields_before_feed;
+      line_begin = chunk + at + 1;
+    }
+    fields_before_chunk += Chunks::bit_count(field_starts);
+  }
+  return true;
+}
+
+bool Scan::count_lines_plain(const char* begin, const char* end, bool joined) {
+#if defined(QUILL_CHUNK_SSE2)
+  return count_lines<Sse2Chunks>(begin, end, joined);
+#else
+  return count_lines<PlainChunks>(begin, end, joined);
+#endif
+}
+
+#if defined(QUILL_CHUNK_AVX2)
+QUILL_AVX2 bool Scan::count_lines_avx2(const char* begin, const char* end, bool joined) {
+  return count_lines<Avx2Chunks>(begin, end, joined);
+}
+#endif
+
+// Lines are taken a run of whole lines at a time.
 void Scan::run(LineReader& lines, bool joined) {
   QQcornerNumG.starts = std::make_shared<FaceStarts>();
   starts_ = QQcornerNumG.starts.get();
   starts_->push_back(0);
   const char* begin = nullptr;
   const char* end = nullptr;
+#if defined(QUILL_CHUNK_AVX2)
+  const bool avx2 = has_avx2();
+#endif
   while (lines.next_lines(begin, end)) {
-    for (const char* p = begin; p < end;) {
-      if (probe_state_ != 2) layout_probe(p, line_feed_from(p));
-      const ClassifiedLine line = classify(p);
-      const char* line_feed = nullptr;
-      switch (line.kind) {
-        case Statement::vertex:
-          if (bNewObjAtVG) {
-            bNewObjAtVG = false;
-            if (!b第1次遇vG) begin_object();
-          }
-          ++totals.vertices;
-          if (iVertTotalG < INT32_MAX) {
-            ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
-            ++iVertTotalG;
-          }
-          line_feed = line_feed_from(line.rest);
-          break;
-        case Statement::texture:
-          ++totals.textures;
-          if (ξ物G < 0) {
-            if (held_.textures < INT32_MAX) ++held_.textures;
-          } else {
-            std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
-            if (count < INT32_MAX) ++count;
-          }
-          line_feed = line_feed_from(line.rest);
-          break;
-        case Statement::object_name:
-          line_feed = line_feed_from(line.rest);
-          if (!g_came_first_) o_came_first_ = true;
-          QsObjNameG.push_back(std::string_view(
-              line.rest, cut_length(line.rest, static_cast<std::size_t>(line_feed - line.rest),
-                                    name_limit)));
-          break;
-        case Statement::group_name:
-          line_feed = line_feed_from(line.rest);
-          if (!o_came_first_) {
-            bGroupIsObjG = true;
-            g_came_first_ = true;
-          }
-          if (bGroupIsObjG) {
-            notes.groups.push_back(name_text(line.rest, line_feed));
-          } else if (ξ物G < 0) {
-            held_.has_group = true;
-            held_.group = name_text(line.rest, line_feed);
-          } else {
-            notes.groups[static_cast<std::size_t>(ξ物G)] = name_text(line.rest, line_feed);
-          }
-          break;
-        case Statement::face:
-          line_feed = face(line.rest);
-          break;
-        case Statement::other:
-          line_feed = line_feed_from(line.rest);
-          break;
-      }
-      if (!joined && ends_continued(p, line_feed)) {
-        found_continued_line_ = true;
-        return;
-      }
-      p = line_feed + 1;
-    }
+#if defined(QUILL_CHUNK_AVX2)
+    const bool whole = avx2 ? count_lines_avx2(begin, end, joined)
+                            : count_lines_plain(begin, end, joined);
+#else
+    const bool whole = count_lines_plain(begin, end, joined);
+#endif
+    if (!whole) return;
   }
   if (!joined && lines.passed_over_continued_line()) found_continued_line_ = true;
 }

@@ -179,7 +179,7 @@ TEST_F(ObjScan, CornersAreFieldsSeparatedByAnyRunOfBlanks) {
   EXPECT_EQ(ξ面G, 7);
 }
 
-// The scan takes runs of whole lines and finds each line's end itself, face lines 16 bytes at a
+// The scan takes runs of whole lines and finds each line's end and fields itself, 64 bytes at a
 // time: fields, blank runs and comments that straddle those loads or the reader's blocks, lines
 // longer than a block, a byte-order mark and a last line without a line feed count the same at
 // every block size.
@@ -258,6 +258,7 @@ TEST_F(ObjScan, LineEndsAreFoundAtEveryBlockSize) {
       "f 1/1/1   2/2/2\t\t3/3/3 # 4 5 6 7 8 9 10 11 12 13\n"
       "f " + std::string(40, ' ') + "1 2 3\n"
       "f 1 22222222222222222222222222222222 3\n"
+      "f 1 2 #" + std::string(150, '#') + " 3 4 # 5\n"
       "vt 0 0\nvn 0 0 1\ng grp\n# f 1 2 3\n\n" +
       long_face + "\n"
       "f 1 2 3");
@@ -268,7 +269,7 @@ TEST_F(ObjScan, LineEndsAreFoundAtEveryBlockSize) {
     ASSERT_EQ(scan_file(file.path().c_str(), false, &objects, block), 1);
     EXPECT_EQ(Q物序i点数G, (std::vector<std::int32_t>{3}));
     EXPECT_EQ(QvtNumG, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(corner_counts(0), (std::vector<int>{3, 0, 0, 14, 3, 3, 3, 3000, 3}));
+    EXPECT_EQ(corner_counts(0), (std::vector<int>{3, 0, 0, 14, 3, 3, 3, 2, 3000, 3}));
     EXPECT_EQ(names_of(QsObjNameG), (std::vector<std::string>{" thing\r"}));
     EXPECT_EQ(V物序str组G, (std::vector<std::string>{" grp"}));
     EXPECT_FALSE(bWideVG);
