@@ -2,6 +2,7 @@
 // counts of "v", "vt" and "f" lines and the corner count of every face, so that the reading pass
 // can size every table before it parses a number. Also finds the file's layout flags, the
 // corner format of each object's first face and the "o" and "g" names.
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
@@ -51,7 +52,6 @@ CornerMarks probe_corner_format(const char* p) {
 struct ObjectNotes {
   std::vector<std::uint8_t> texture;
   std::vector<std::uint8_t> normal;
-  std::vector<std::uint8_t> probed;
   std::vector<std::string> groups;
 };
 
@@ -63,7 +63,6 @@ struct ObjectNotes {
 struct HeldForFirstObject {
   std::int32_t textures = 0;
   std::int32_t faces = 0;
-  bool probed = false;
   bool texture = false;
   bool normal = false;
   bool has_group = false;
@@ -87,6 +86,7 @@ class Scan {
   QUILL_AVX2 bool count_lines_avx2(const char* begin, const char* end, bool joined);
 #endif
   bool line(const char* begin, const char* line_feed, std::uint64_t fields, bool joined);
+  bool ends_continued_here(const char* begin, const char* line_feed);
   void begin_object();
   void layout_probe(const char* begin, const char* end);
   void vertex();
@@ -94,9 +94,18 @@ class Scan {
   void group_name(const char* rest, const char* line_feed);
   void face(const char* rest, std::uint64_t corners);
   void probe_first_face(const char* rest);
+  void drop_face(std::uint64_t corners);
+  void settle_counts();
 
   HeldForFirstObject held_;
   FaceStarts* starts_ = nullptr;
+  // The lines only add to the totals; the counts per object are worked out from them when an
+  // object ends and when the scan does (settle_counts), from where the object began.
+  std::int64_t object_vertices_from_ = 0;
+  std::int64_t object_textures_from_ = 0;
+  std::int64_t faces_dropped_ = 0;
+  std::int64_t corners_dropped_ = 0;
+  bool first_face_probed_ = false;  // of the current object, or of the faces held for the first
   bool found_continued_line_ = false;
   bool o_came_first_ = false;
   bool g_came_first_ = false;
@@ -104,6 +113,7 @@ class Scan {
 };
 
 void Scan::begin_object() {
+  settle_counts();
   ++ξ物G;
   b第1次遇vG = true;
   ξ点G = 0;
@@ -116,7 +126,9 @@ void Scan::begin_object() {
       first ? 0 : static_cast<std::uint32_t>(starts_->size() - 1));
   notes.texture.push_back(first && held_.texture);
   notes.normal.push_back(first && held_.normal);
-  notes.probed.push_back(first && held_.probed);
+  object_vertices_from_ = totals.vertices;
+  object_textures_from_ = first ? 0 : totals.textures;
+  if (!first) first_face_probed_ = false;
   if (!bGroupIsObjG) notes.groups.push_back(first && held_.has_group ? held_.group : std::string());
 }
 
@@ -145,20 +157,32 @@ inline void Scan::vertex() {
     if (!b第1次遇vG) begin_object();
   }
   ++totals.vertices;
-  if (iVertTotalG < INT32_MAX) {
-    ++Q物序i点数G[static_cast<std::size_t>(ξ物G)];
-    ++iVertTotalG;
-  }
 }
 
-inline void Scan::texture() {
-  ++totals.textures;
+inline void Scan::texture() { ++totals.textures; }
+
+// The 32-bit counts stop at INT32_MAX (a file beyond it is refused at the end of the scan).
+inline std::int32_t saturated(std::int64_t count) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
+}
+
+void Scan::settle_counts() {
+  const std::size_t kept = starts_->size() - 1;
+  iFaceTotalG = static_cast<int>(kept);
+  iVertTotalG = saturated(totals.vertices);
+  totals.faces = static_cast<std::int64_t>(kept) + faces_dropped_;
+  totals.corners = static_cast<std::int64_t>((*starts_)[kept]) + corners_dropped_;
   if (ξ物G < 0) {
-    if (held_.textures < INT32_MAX) ++held_.textures;
-  } else {
-    std::int32_t& count = QvtNumG[static_cast<std::size_t>(ξ物G)];
-    if (count < INT32_MAX) ++count;
+    held_.faces = static_cast<std::int32_t>(kept);
+    held_.textures = saturated(totals.textures);
+    ξ面G = held_.faces;
+    return;
   }
+  const auto object = static_cast<std::size_t>(ξ物G);
+  Q物序i点数G[object] = saturated(totals.vertices) - saturated(object_vertices_from_);
+  QvtNumG[object] = saturated(totals.textures - object_textures_from_);
+  QfaceNumG[object] = static_cast<std::int32_t>(kept - QQcornerNumG.object_first_face[object]);
+  ξ面G = QfaceNumG[object];
 }
 
 void Scan::group_name(const char* rest, const char* line_feed) {
@@ -185,13 +209,12 @@ void Scan::probe_first_face(const char* rest) {
   watch_line("\"0\"◆", {WatchValue::of_char("c", c), WatchValue::of_int("b是负索引G", b是负索引G)},
              report_line::first_face_watch, __FILE__);
   const CornerMarks marks = probe_corner_format(first);
+  first_face_probed_ = true;
   if (ξ物G < 0) {
-    held_.probed = true;
     held_.texture = marks.texture;
     held_.normal = marks.normal;
   } else {
     const auto object = static_cast<std::size_t>(ξ物G);
-    notes.probed[object] = 1;
     notes.texture[object] = marks.texture;
     notes.normal[object] = marks.normal;
   }
@@ -200,23 +223,22 @@ void Scan::probe_first_face(const char* rest) {
 inline void Scan::face(const char* rest, std::uint64_t corners) {
   b第1次遇vG = false;
   bNewObjAtVG = true;
-  const bool held = ξ物G < 0;
-  const auto object = static_cast<std::size_t>(ξ物G);
-  if (!(held ? held_.probed : notes.probed[object] != 0)) probe_first_face(rest);
+  if (!first_face_probed_) probe_first_face(rest);
   // The host holds at most INT32_MAX loops: the totals count on, and a file beyond them is
   // refused at the end of the scan; the 32-bit tables stop growing there.
-  ++totals.faces;
-  totals.corners += static_cast<std::int64_t>(corners);
-  const std::uint32_t total = (*starts_)[starts_->size() - 1];
-  if (iFaceTotalG == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) return;
-  starts_->push_back(total + static_cast<std::uint32_t>(corners));
-  if (held) {
-    ++held_.faces;
-  } else {
-    ++QfaceNumG[object];
+  FaceStarts& starts = *starts_;
+  const std::size_t kept = starts.size() - 1;
+  const std::uint32_t total = starts[kept];
+  if (kept == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) {
+    drop_face(corners);
+    return;
   }
-  ++ξ面G;
-  ++iFaceTotalG;
+  starts.push_back(total + static_cast<std::uint32_t>(corners));
+}
+
+void Scan::drop_face(std::uint64_t corners) {
+  ++faces_dropped_;
+  corners_dropped_ += static_cast<std::int64_t>(corners);
 }
 
 // One line, [begin, line_feed), holding `fields` fields (runs of bytes other than blanks and
@@ -225,6 +247,17 @@ inline void Scan::face(const char* rest, std::uint64_t corners) {
 [[gnu::always_inline]] inline bool Scan::line(const char* begin, const char* line_feed,
                                               std::uint64_t fields, bool joined) {
   if (probe_state_ != 2) layout_probe(begin, line_feed);
+  // Most lines are "v " and "f " lines without indentation: classified as classify() would.
+  if (begin[1] == ' ') {
+    if (begin[0] == 'v') {
+      vertex();
+      return joined || !ends_continued_here(begin, line_feed);
+    }
+    if (begin[0] == 'f') {
+      face(begin + 1, fields - 1);
+      return joined || !ends_continued_here(begin, line_feed);
+    }
+  }
   const ClassifiedLine line = classify(begin);
   switch (line.kind) {
     case Statement::vertex:
@@ -248,10 +281,12 @@ inline void Scan::face(const char* rest, std::uint64_t corners) {
     case Statement::other:
       break;
   }
-  if (!joined && ends_continued(begin, line_feed)) {
-    found_continued_line_ = true;
-    return false;
-  }
+  return joined || !ends_continued_here(begin, line_feed);
+}
+
+inline bool Scan::ends_continued_here(const char* begin, const char* line_feed) {
+  if (!ends_continued(begin, line_feed)) return false;
+  found_continued_line_ = true;
   return true;
 }
 
@@ -326,8 +361,9 @@ void Scan::run(LineReader& lines, bool joined) {
 #else
     const bool whole = count_lines_plain(begin, end, joined);
 #endif
-    if (!whole) return;
+    if (!whole) break;
   }
+  settle_counts();
   if (!joined && lines.passed_over_continued_line()) found_continued_line_ = true;
 }
 
