@@ -91,6 +91,7 @@ class Scan {
   void layout_probe(const char* begin, const char* end);
   void vertex();
   void texture();
+  void object_name(const char* rest, const char* line_feed);
   void group_name(const char* rest, const char* line_feed);
   void face(const char* rest, std::uint64_t corners);
   void probe_first_face(const char* rest);
@@ -152,7 +153,7 @@ void Scan::layout_probe(const char* begin, const char* end) {
 }
 
 inline void Scan::vertex() {
-  if (bNewObjAtVG) {
+  if (bNewObjAtVG) [[unlikely]] {
     bNewObjAtVG = false;
     if (!b第1次遇vG) begin_object();
   }
@@ -183,6 +184,12 @@ void Scan::settle_counts() {
   QvtNumG[object] = saturated(totals.textures - object_textures_from_);
   QfaceNumG[object] = static_cast<std::int32_t>(kept - QQcornerNumG.object_first_face[object]);
   ξ面G = QfaceNumG[object];
+}
+
+void Scan::object_name(const char* rest, const char* line_feed) {
+  if (!g_came_first_) o_came_first_ = true;
+  QsObjNameG.push_back(std::string_view(
+      rest, cut_length(rest, static_cast<std::size_t>(line_feed - rest), name_limit)));
 }
 
 void Scan::group_name(const char* rest, const char* line_feed) {
@@ -246,7 +253,7 @@ void Scan::drop_face(std::uint64_t corners) {
 // the lines are read without joining.
 [[gnu::always_inline]] inline bool Scan::line(const char* begin, const char* line_feed,
                                               std::uint64_t fields, bool joined) {
-  if (probe_state_ != 2) layout_probe(begin, line_feed);
+  if (probe_state_ != 2) [[unlikely]] layout_probe(begin, line_feed);
   // Most lines are "v " and "f " lines without indentation: classified as classify() would.
   if (begin[1] == ' ') {
     if (begin[0] == 'v') {
@@ -267,10 +274,7 @@ void Scan::drop_face(std::uint64_t corners) {
       texture();
       break;
     case Statement::object_name:
-      if (!g_came_first_) o_came_first_ = true;
-      QsObjNameG.push_back(std::string_view(
-          line.rest, cut_length(line.rest, static_cast<std::size_t>(line_feed - line.rest),
-                                name_limit)));
+      object_name(line.rest, line_feed);
       break;
     case Statement::group_name:
       group_name(line.rest, line_feed);
