@@ -89,26 +89,22 @@ struct Sse2Chunks {
 // Only for code compiled for AVX2 too (a function marked QUILL_AVX2), and only called where
 // has_avx2() holds.
 struct Avx2Chunks {
+  // A byte is a separator or a '#' when the table entry its low four bits pick is the byte
+  // itself: the five bytes differ in their low four bits, every other entry is 0 (whose low bits
+  // are 0, never its index), and a byte of 0x80 or more picks 0.
   QUILL_AVX2 static ChunkMarks marks(const char* chunk) {
     const __m256i line_feed = _mm256_set1_epi8('\n');
-    const __m256i space = _mm256_set1_epi8(' ');
-    const __m256i tab = _mm256_set1_epi8('\t');
-    const __m256i carriage_return = _mm256_set1_epi8('\r');
     const __m256i hash = _mm256_set1_epi8('#');
+    const __m256i table = _mm256_setr_epi8(' ', 0, 0, '#', 0, 0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0,
+                                           ' ', 0, 0, '#', 0, 0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0);
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk + 32));
-    const __m256i low_feeds = _mm256_cmpeq_epi8(low, line_feed);
-    const __m256i high_feeds = _mm256_cmpeq_epi8(high, line_feed);
-    const __m256i low_separators = _mm256_or_si256(
-        _mm256_or_si256(low_feeds, _mm256_cmpeq_epi8(low, space)),
-        _mm256_or_si256(_mm256_cmpeq_epi8(low, tab), _mm256_cmpeq_epi8(low, carriage_return)));
-    const __m256i high_separators = _mm256_or_si256(
-        _mm256_or_si256(high_feeds, _mm256_cmpeq_epi8(high, space)),
-        _mm256_or_si256(_mm256_cmpeq_epi8(high, tab), _mm256_cmpeq_epi8(high, carriage_return)));
     ChunkMarks m;
-    m.line_feeds = join(low_feeds, high_feeds);
-    m.separators = join(low_separators, high_separators);
+    m.line_feeds = join(_mm256_cmpeq_epi8(low, line_feed), _mm256_cmpeq_epi8(high, line_feed));
     m.hashes = join(_mm256_cmpeq_epi8(low, hash), _mm256_cmpeq_epi8(high, hash));
+    m.separators = join(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, low), low),
+                        _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, high), high)) &
+                   ~m.hashes;
     return m;
   }
   QUILL_AVX2 static unsigned bit_count(std::uint64_t x) {
