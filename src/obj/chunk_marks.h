@@ -3,9 +3,11 @@
 // line's fields from a few machine words per chunk instead of looking at each byte.
 //
 // Three kernels compute the same masks: plain C++ (the build's QUILL_SCALAR fallback, and the
-// reference the others are tested against), SSE2 (every x86-64 processor) and AVX2, which a
-// caller chooses at run time with has_avx2(). Each kernel also counts set bits, with the
-// processor's instruction where it has one.
+// reference the others are tested against), SSE2 (every x86-64 processor) and AVX2. Each kernel
+// also counts set bits, which a pass does once per line: with the processor's instruction where it
+// has one, for a line costs little more than that count. A caller chooses at run time: AVX2 where
+// has_avx2(), else SSE2 with the bit-count instruction where has_popcnt() (processors before AVX2
+// mostly have it), else SSE2.
 #pragma once
 
 #include <bit>
@@ -20,6 +22,7 @@
 #define QUILL_CHUNK_AVX2 1
 #include <immintrin.h>
 #define QUILL_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#define QUILL_POPCNT __attribute__((target("popcnt")))
 #endif
 #endif
 
@@ -86,6 +89,13 @@ struct Sse2Chunks {
 #endif
 
 #if defined(QUILL_CHUNK_AVX2)
+// Only for code compiled for the instruction too (a function marked QUILL_POPCNT), and only
+// called where has_popcnt() holds.
+struct Sse2PopcntChunks : Sse2Chunks {
+  QUILL_POPCNT static unsigned bit_count(std::uint64_t x) {
+    return static_cast<unsigned>(std::popcount(x));
+  }
+};
 // Only for code compiled for AVX2 too (a function marked QUILL_AVX2), and only called where
 // has_avx2() holds.
 struct Avx2Chunks {
@@ -119,6 +129,19 @@ struct Avx2Chunks {
   }
 };
 #endif
+
+// The processor counts bits with one instruction.
+inline bool has_popcnt() {
+#if defined(QUILL_CHUNK_AVX2)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
 
 // The processor runs AVX2 code (and the bit instructions that come with it), its system saving
 // the wide registers.

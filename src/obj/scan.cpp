@@ -83,8 +83,10 @@ class Scan {
   bool count_lines(const char* begin, const char* end, bool joined);
   bool count_lines_plain(const char* begin, const char* end, bool joined);
 #if defined(QUILL_CHUNK_AVX2)
+  QUILL_POPCNT bool count_lines_popcnt(const char* begin, const char* end, bool joined);
   QUILL_AVX2 bool count_lines_avx2(const char* begin, const char* end, bool joined);
 #endif
+  bool count_lines_chosen(const char* begin, const char* end, bool joined);
   bool line(const char* begin, const char* line_feed, std::uint64_t fields, bool joined);
   bool ends_continued_here(const char* begin, const char* line_feed);
   void begin_object();
@@ -343,8 +345,23 @@ bool Scan::count_lines_plain(const char* begin, const char* end, bool joined) {
 }
 
 #if defined(QUILL_CHUNK_AVX2)
+QUILL_POPCNT bool Scan::count_lines_popcnt(const char* begin, const char* end, bool joined) {
+  return count_lines<Sse2PopcntChunks>(begin, end, joined);
+}
+
 QUILL_AVX2 bool Scan::count_lines_avx2(const char* begin, const char* end, bool joined) {
   return count_lines<Avx2Chunks>(begin, end, joined);
+}
+
+// The kernel this processor runs best.
+bool Scan::count_lines_chosen(const char* begin, const char* end, bool joined) {
+  if (has_avx2()) return count_lines_avx2(begin, end, joined);
+  if (has_popcnt()) return count_lines_popcnt(begin, end, joined);
+  return count_lines_plain(begin, end, joined);
+}
+#else
+bool Scan::count_lines_chosen(const char* begin, const char* end, bool joined) {
+  return count_lines_plain(begin, end, joined);
 }
 #endif
 
@@ -355,17 +372,8 @@ void Scan::run(LineReader& lines, bool joined) {
   starts_->push_back(0);
   const char* begin = nullptr;
   const char* end = nullptr;
-#if defined(QUILL_CHUNK_AVX2)
-  const bool avx2 = has_avx2();
-#endif
   while (lines.next_lines(begin, end)) {
-#if defined(QUILL_CHUNK_AVX2)
-    const bool whole = avx2 ? count_lines_avx2(begin, end, joined)
-                            : count_lines_plain(begin, end, joined);
-#else
-    const bool whole = count_lines_plain(begin, end, joined);
-#endif
-    if (!whole) break;
+    if (!count_lines_chosen(begin, end, joined)) break;
   }
   settle_counts();
   if (!joined && lines.passed_over_continued_line()) found_continued_line_ = true;

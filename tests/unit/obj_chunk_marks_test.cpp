@@ -27,6 +27,9 @@ std::vector<Kernel> vector_kernels() {
   kernels.push_back({"SSE2", &Sse2Chunks::marks, &Sse2Chunks::bit_count});
 #endif
 #if defined(QUILL_CHUNK_AVX2)
+  if (has_popcnt()) {
+    kernels.push_back({"SSE2 with POPCNT", &Sse2PopcntChunks::marks, &Sse2PopcntChunks::bit_count});
+  }
   if (has_avx2()) kernels.push_back({"AVX2", &Avx2Chunks::marks, &Avx2Chunks::bit_count});
 #endif
   return kernels;
