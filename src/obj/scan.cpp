@@ -256,16 +256,21 @@ void Scan::drop_face(std::uint64_t corners) {
 [[gnu::always_inline]] inline bool Scan::line(const char* begin, const char* line_feed,
                                               std::uint64_t fields, bool joined) {
   if (probe_state_ != 2) [[unlikely]] layout_probe(begin, line_feed);
-  // Most lines are "v " and "f " lines without indentation: classified as classify() would.
-  if (begin[1] == ' ') {
-    if (begin[0] == 'v') {
+  // Most lines are "v ", "vt ", "vn " and "f " lines without indentation: classified here as
+  // classify() would.
+  if (begin[0] == 'v') {
+    if (begin[1] == ' ') {
       vertex();
       return joined || !ends_continued_here(begin, line_feed);
     }
-    if (begin[0] == 'f') {
-      face(begin + 1, fields - 1);
+    if (begin[1] == 't' && begin[2] == ' ') {
+      texture();
       return joined || !ends_continued_here(begin, line_feed);
     }
+    if (begin[1] == 'n') return joined || !ends_continued_here(begin, line_feed);  // not read
+  } else if (begin[0] == 'f' && begin[1] == ' ') {
+    face(begin + 1, fields - 1);
+    return joined || !ends_continued_here(begin, line_feed);
   }
   const ClassifiedLine line = classify(begin);
   switch (line.kind) {
