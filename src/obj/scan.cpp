@@ -169,6 +169,8 @@ inline std::int32_t saturated(std::int64_t count) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
 }
 
+// Writes the counts of the current object (or of what is held for the first) and the file's
+// totals, from the running totals.
 void Scan::settle_counts() {
   const std::size_t kept = starts_->size() - 1;
   iFaceTotalG = static_cast<int>(kept);
@@ -307,6 +309,8 @@ inline bool Scan::ends_continued_here(const char* begin, const char* line_feed) 
 // line feed and at the one before. So a line costs the same whatever its length, and none needs
 // a search of its own. The line reader leaves 64 readable bytes after every run, so the last
 // chunk may be loaded whole; its bits past the run are cleared.
+static_assert(LineReader::readable_after_end >= chunk_bytes - 1);
+
 template <class Chunks>
 [[gnu::always_inline]] inline bool Scan::count_lines(const char* begin, const char* end,
                                                      bool joined) {
