@@ -4,10 +4,10 @@
 //
 // Three kernels compute the same masks: plain C++ (the build's QUILL_SCALAR fallback, and the
 // reference the others are tested against), SSE2 (every x86-64 processor) and AVX2. Each kernel
-// also counts set bits, which a pass does once per line: with the processor's instruction where it
-// has one, for a line costs little more than that count. A caller chooses at run time: AVX2 where
-// has_avx2(), else SSE2 with the bit-count instruction where has_popcnt() (processors before AVX2
-// mostly have it), else SSE2.
+// also counts set bits, which a pass does about once per line, so the count is worth the
+// processor's instruction where it has one. A caller chooses at run time: AVX2 where has_avx2(),
+// else SSE2 with the bit-count instruction where has_popcnt() (most processors without AVX2 have
+// it), else SSE2 with a count in plain steps.
 #pragma once
 
 #include <bit>
