@@ -10,6 +10,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
+#include <emmintrin.h>
+#endif
 
 namespace quill::obj {
 
@@ -57,6 +60,25 @@ inline const char* skip_corner_part(const char* p) {
 inline const char* skip_digits(const char* p) {
   while (is_digit(*p)) ++p;
   return p;
+}
+
+// The line feed that ends the line `p` stands in, for a reader that stops before the line's end
+// (a statement it does not read, a field it leaves). Sixteen bytes at a time: every line the line
+// reader hands out ends in a '\n' with readable bytes after it, so the search needs no bound and
+// may load past the feed it finds. Not the runtime's memchr: the Windows C runtime's (as Wine
+// ships it) looks at one byte per step, which made the reading pass a tenth slower there.
+inline const char* find_line_feed(const char* p) {
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  for (;; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, line_feed)));
+    if (found != 0) return p + std::countr_zero(found);
+  }
+#else
+  while (*p != '\n') ++p;
+  return p;
+#endif
 }
 
 // ---- Digit runs, eight bytes at a time

@@ -6,7 +6,6 @@
 // never reach outside a table.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "diag/diag.h"
 #include "obj/import.h"
@@ -289,11 +288,7 @@ const char* Parser::faces(const char* rest, const char* end) {
     stop = read_corners(line, corners, texture, textures_read, vertex_values + first,
                         texture_values != nullptr ? texture_values + first : nullptr);
     ++next;
-    const char* line_feed = stop;
-    if (*line_feed != '\n') {
-      line_feed = static_cast<const char*>(
-          std::memchr(stop, '\n', static_cast<std::size_t>(end - stop)));
-    }
+    const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
     if (line_feed + 1 == end) break;
     const ClassifiedLine following = classify(line_feed + 1);
     if (following.kind != Statement::face) break;
@@ -345,9 +340,7 @@ void Parser::run(LineReader& lines) {
         case Statement::other:
           break;
       }
-      if (*stop != '\n') {
-        stop = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(end - stop)));
-      }
+      if (*stop != '\n') stop = find_line_feed(stop);
       p = stop + 1;
     }
   }

@@ -111,6 +111,24 @@ TEST(ObjLexer, FloatStopsAtTheEndOfItsField) {
   EXPECT_EQ(*p, '#');
 }
 
+// The line-feed search reads many bytes at a time: from every start within a load's width, over
+// lines of every length up to several loads (bytes one bit off a line feed, carriage returns,
+// NULs and '#' among them), it stops at the line's own feed, never at a later line's.
+TEST(ObjLexer, LineFeedSearchStopsAtTheLinesOwnFeed) {
+  const std::string near_misses = std::string("\x0b\x8a\r\x0e#\x02 ") + std::string(1, '\0');
+  for (std::size_t start = 0; start < 16; ++start) {
+    for (std::size_t length = 0; length <= 80; ++length) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += near_misses[(i + start) % near_misses.size()];
+      // As the line reader hands lines out: the line's feed, a later line, readable bytes.
+      const std::string bytes = std::string(start, 'x') + line + "\nv 1\n" + std::string(64, '\0');
+      const char* begin = bytes.c_str() + start;
+      EXPECT_EQ(find_line_feed(begin) - begin, static_cast<std::ptrdiff_t>(length))
+          << "start " << start << ", length " << length;
+    }
+  }
+}
+
 TEST(ObjLexer, FaceIndicesDropTheSignAndCountFromZero) {
   struct Case {
     const char* text;
