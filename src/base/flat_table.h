@@ -20,9 +20,10 @@
 
 namespace quill::base {
 
-// Storage of the tables: plain heap blocks, except that blocks of several MiB are mapped apart
-// (a growth remaps them instead of copying) with small pages, so that spare room nobody writes
-// costs no resident memory and every import pays the same for its first touches.
+// Storage of the tables: plain heap blocks, except that large blocks are mapped apart by the
+// platform (platform/mapped_blocks.h: a growth keeps them where they lie instead of copying
+// them), so that spare room nobody writes costs no resident memory and every import pays the
+// same for its first touches.
 void* allocate_block(std::size_t bytes);
 void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes);
 void free_block(void* block, std::size_t bytes);

@@ -30,6 +30,32 @@ TEST(FlatTable, ValuesSurviveGrowthAcrossTheMappedSize) {
   }
 }
 
+TEST(FlatTable, ValuesSurviveDoublingOfInterleavedTables) {
+  // Two tables filled one element each in turn, as the scan fills its tables: each grows through
+  // the heap, into a mapped block, inside the room mapped for it (beside the other's) and past it,
+  // where it moves.
+  Table<std::uint32_t> even;
+  Table<std::uint32_t> odd;
+  constexpr std::uint32_t count = std::uint32_t{6} << 20;  // 24 MiB each
+  for (std::uint32_t i = 0; i < count; ++i) {
+    even.push_back(2 * i);
+    odd.push_back(2 * i + 1);
+  }
+  ASSERT_EQ(even.size(), count);
+  ASSERT_EQ(odd.size(), count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ASSERT_EQ(even[i], 2 * i) << i;
+    ASSERT_EQ(odd[i], 2 * i + 1) << i;
+  }
+  // A mapped table reserved exactly, then grown by one: the values stay as well.
+  Table<std::uint32_t> exact;
+  exact.reserve(std::size_t{1} << 20);
+  for (std::uint32_t i = 0; i < (std::uint32_t{1} << 20); ++i) exact.push_back(i);
+  exact.push_back(7);
+  for (std::uint32_t i = 0; i < (std::uint32_t{1} << 20); ++i) ASSERT_EQ(exact[i], i) << i;
+  EXPECT_EQ(exact[std::size_t{1} << 20], 7u);
+}
+
 #if defined(__linux__)
 // Pages of [begin, end) the process holds in memory.
 std::size_t resident_pages(const void* begin, const void* end) {
