@@ -3,9 +3,13 @@
 #include "obj/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
+#include <emmintrin.h>
+#endif
 
 #include "obj/statements.h"
 
@@ -15,6 +19,25 @@ namespace {
 constexpr std::size_t page = 4096;
 
 bool is_continuation_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The first byte `c` in [p, end), or null. Sixteen bytes at a time while a whole load fits
+// before `end`, then byte by byte: the Windows C runtime's memchr (as Wine ships it) looks at
+// one byte per step, which made joining continued lines take twice as long there as here.
+template <class Char>
+Char* find_byte(Char* p, Char* end, char c) {
+#if defined(__SSE2__) && !defined(QUILL_SCALAR)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted)));
+    if (found != 0) return p + std::countr_zero(found);
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == c) return p;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -134,14 +157,14 @@ void LineReader::prepare() {
 }
 
 // Joins each line that ends in a backslash to the next, up to `ready`: the backslash and the
-// line end become blanks. A memchr over the new bytes, so lines without a backslash cost
+// line end become blanks. A search over the new bytes, so lines without a backslash cost
 // nothing more. Returns where the bytes stop being final: `ready`, or a backslash whose line
 // end is still to be read.
 std::size_t LineReader::fold_continuations(std::size_t ready) {
   char* p = buffer_ + prepared_;
   char* const end = buffer_ + ready;
   while (p < end) {
-    auto* backslash = static_cast<char*>(std::memchr(p, '\\', static_cast<std::size_t>(end - p)));
+    char* backslash = find_byte(p, end, '\\');
     if (backslash == nullptr) break;
     char* q = backslash + 1;
     while (q < end && is_continuation_blank(*q)) ++q;
@@ -158,8 +181,8 @@ bool LineReader::next_lines(const char*& begin, const char*& end) {
     prepare();
     if (passing_over_) {
       const std::size_t from = head_;
-      const char* feed = static_cast<const char*>(
-          std::memchr(buffer_ + head_, '\n', prepared_ > head_ ? prepared_ - head_ : 0));
+      const char* feed =
+          find_byte<const char>(buffer_ + head_, buffer_ + std::max(head_, prepared_), '\n');
       const std::size_t until = feed != nullptr ? static_cast<std::size_t>(feed - buffer_)
                                                 : std::max(head_, prepared_);
       // Whether the dropped bytes end in a backslash, blanks aside (told to the scan, which reads
