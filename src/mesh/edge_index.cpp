@@ -7,13 +7,6 @@
 namespace quill::mesh {
 namespace {
 
-// A list walked this far without finding its edge moves into the pair table. Ordinary meshes
-// have a few edges per lower vertex and never get there; a fan of many triangles around its
-// lowest vertex, or a polygon that keeps returning to one vertex, would otherwise walk a list
-// as long as the fan for every corner. So a list off the pair table never holds more than this
-// many edges.
-constexpr unsigned list_walk_limit = 32;
-
 constexpr std::uint64_t empty_key = UINT64_MAX;  // no pair of indices below 2^31 gives it
 
 }  // namespace
@@ -68,73 +61,57 @@ void EdgeIndex::release() {
   parts_.clear();
 }
 
+EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count,
+                                    std::size_t corner_bound)
+    : index_(index), part_(index.parts_.size()), vertex_base_(index.latest_.size()) {
+  Part& part = index.parts_.emplace_back();
+  part.vertex_base = vertex_base_;
+  part.vertex_count = vertex_count;
+  part.edge_base = index.entries_.size();
+  index.latest_.size_to(vertex_base_ + vertex_count, none);
+  // A part has at most one edge per corner. Entries link by edge numbers over all parts.
+  index.entries_.reserve(part.edge_base + corner_bound);
+  latest_ = index.latest_.data() + vertex_base_;
+  entries_ = index.entries_.data();
+  next_ = static_cast<std::uint32_t>(part.edge_base);
+}
+
+void EdgeIndex::PartBuilder::add_through_pairs(std::uint32_t low, std::uint32_t high,
+                                               bool from_higher) {
+  PairTable& pairs = index_.pairs_;
+  const std::size_t vertex = vertex_base_ + low;
+  const std::uint32_t head = latest_[low];
+  if ((head & paired) == 0) {
+    // The list is long: its vertex is looked up through the pair table from now on. A list
+    // holds each pair once, so the order it is searched in does not change the result.
+    for (std::uint32_t k = head; k != none; k = entries_[k].earlier) {
+      pairs.find_or_add(pair_key(vertex, entries_[k].high & high_mask), k);
+    }
+  }
+  if (pairs.find_or_add(pair_key(vertex, high), next_) != next_) return;
+  entries_[next_] = Entry{from_higher ? high | from_high : high, head & edge_mask};
+  latest_[low] = next_ | paired;
+  ++next_;
+}
+
+const EdgeIndex::Part& EdgeIndex::PartBuilder::finish() {
+  Part& part = index_.parts_[part_];
+  index_.entries_.grow_size_within_capacity(next_);
+  part.edge_count = next_ - part.edge_base;
+  return part;
+}
+
 const EdgeIndex::Part& EdgeIndex::add_part(const base::FaceLists<std::int32_t>& faces,
                                            std::size_t first, std::size_t end,
                                            std::size_t vertex_count) {
-  Part& part = parts_.emplace_back();
-  part.vertex_base = latest_.size();
-  part.vertex_count = vertex_count;
-  part.edge_base = entries_.size();
-  latest_.size_to(part.vertex_base + vertex_count, none);
-  if (first >= end) return part;
-
+  if (first >= end) return PartBuilder(*this, vertex_count, 0).finish();
   const base::FaceStarts& starts = *faces.starts;
+  PartBuilder builder(*this, vertex_count, starts[end] - starts[first]);
   const std::int32_t* vertex = faces.values.data();
-  const std::size_t corners = starts[end] - starts[first];
-  std::uint32_t* latest = latest_.data() + part.vertex_base;
-  // The new edges are written into the reserve (a part has at most one edge per corner), and
-  // the table's size set once they are all in. Entries link by edge numbers over all parts.
-  entries_.reserve(part.edge_base + corners);
-  Entry* entry = entries_.data();
-  const auto edge_base = static_cast<std::uint32_t>(part.edge_base);
-  std::uint32_t added = 0;
-  PairTable& pairs = pairs_;
-  const std::size_t vertex_base = part.vertex_base;
-  // The edge from `a` to `b`: found on its lower end's list or in the pair table, or added.
-  auto add = [&](std::int32_t a, std::int32_t b) {
-    const auto low = static_cast<std::size_t>(std::min(a, b));
-    const auto high = static_cast<std::uint32_t>(std::max(a, b));
-    const std::uint32_t next = edge_base + added;
-    const std::uint32_t head = latest[low];
-    if ((head & paired) == 0) {
-      // A list holds each pair once, so the order it is searched in does not change the
-      // result.
-      std::uint32_t e = head;
-      unsigned walked = 0;
-      while (e != none && (entry[e].high & high_mask) != high && ++walked < list_walk_limit) {
-        e = entry[e].earlier;
-      }
-      if (e == none) {
-        entry[next] = Entry{a > b ? high | from_high : high, head};
-        latest[low] = next;
-        ++added;
-        return;
-      }
-      if ((entry[e].high & high_mask) == high) return;
-      // The list is long: its vertex is looked up through the pair table from now on.
-      for (std::uint32_t k = head; k != none; k = entry[k].earlier) {
-        pairs.find_or_add(pair_key(vertex_base + low, entry[k].high & high_mask), k);
-      }
-    }
-    if (pairs.find_or_add(pair_key(vertex_base + low, high), next) != next) return;
-    entry[next] = Entry{a > b ? high | from_high : high, head & edge_mask};
-    latest[low] = next | paired;
-    ++added;
-  };
-
-  // Corner after corner in the faces' order (which numbers the edges): each face's last corner,
-  // which closes on its first, after the others.
   for (std::size_t f = first; f < end; ++f) {
-    const std::size_t s = starts[f];
-    const std::size_t n = starts[f + 1] - s;
-    if (n == 0) continue;
-    const std::int32_t* v = vertex + s;
-    for (std::size_t k = 0; k + 1 < n; ++k) add(v[k], v[k + 1]);
-    add(v[n - 1], v[0]);
+    builder.add_face(vertex + starts[f], starts[f + 1] - starts[f]);
   }
-  entries_.grow_size_within_capacity(part.edge_base + added);
-  part.edge_count = added;
-  return part;
+  return builder.finish();
 }
 
 }  // namespace quill::mesh

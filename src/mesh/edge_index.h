@@ -38,6 +38,8 @@ class EdgeIndex {
     std::size_t edge_count = 0;
   };
 
+  class PartBuilder;
+
   // Derives the edges of faces [first, end) of `faces`, whose vertex indices all lie in
   // [0, vertex_count), as a new part after those already held. Edges are numbered in the order
   // the faces first use them, each with the direction of its first use; an edge shared by
@@ -129,6 +131,80 @@ class EdgeIndex {
   base::Table<Entry> entries_;         // per edge of every part
   PairTable pairs_;
   std::vector<Part> parts_;
+};
+
+// Derives one new part face after face, as add_part does over a finished table, for a caller
+// that makes its faces as it goes (the import resolves a face's corners and derives its edges in
+// the same pass). Faces come in the order that numbers the edges. While a builder is open the
+// index is not read, no other part is added, and the part's counts stand only after finish().
+//
+// The builder keeps the table pointers and the next edge's number in its own members, so that
+// the corner loop works on them without going back to the index: the entries' room for every
+// possible edge (one per corner) is reserved up front and never moves while it is open.
+class EdgeIndex::PartBuilder {
+ public:
+  // Opens a part of `vertex_count` vertices whose faces hold at most `corner_bound` corners.
+  PartBuilder(EdgeIndex& index, std::size_t vertex_count, std::size_t corner_bound);
+  PartBuilder(const PartBuilder&) = delete;
+  PartBuilder& operator=(const PartBuilder&) = delete;
+
+  // The edges of a face of `corners` vertex indices, all in [0, vertex_count): corner after
+  // corner, the last closing on the first.
+  void add_face(const std::int32_t* vertex, std::size_t corners) {
+    if (corners == 0) return;
+    for (std::size_t k = 0; k + 1 < corners; ++k) add(vertex[k], vertex[k + 1]);
+    add(vertex[corners - 1], vertex[0]);
+  }
+
+  // Closes the part: sets its edge count and the index's size. Returns the part.
+  const Part& finish();
+
+ private:
+  // The edge from `a` to `b`: found on its lower end's list, or added at the list's head. A
+  // vertex whose list is long, or that already goes through the pair table, takes the slow way.
+  void add(std::int32_t a, std::int32_t b) {
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    const std::uint32_t head = latest_[low];
+    // The latest edge is `none` for an empty list and above it when the vertex is paired.
+    if (head < none) {
+      std::uint32_t e = head;
+      for (unsigned walked = 1;; ++walked) {
+        const Entry entry = entries_[e];
+        if ((entry.high & high_mask) == high) return;
+        if (walked == list_walk_limit) {
+          add_through_pairs(low, high, a > b);
+          return;
+        }
+        e = entry.earlier;
+        if (e == none) break;
+      }
+    } else if (head != none) {
+      add_through_pairs(low, high, a > b);
+      return;
+    }
+    entries_[next_] = Entry{a > b ? high | from_high : high, head};
+    latest_[low] = next_;
+    ++next_;
+  }
+
+  // The edge of a vertex looked up through the pair table, the vertex's list moved there first
+  // when it is not yet.
+  void add_through_pairs(std::uint32_t low, std::uint32_t high, bool from_higher);
+
+  // A list walked this far without finding its edge moves into the pair table. Ordinary meshes
+  // have a few edges per lower vertex and never get there; a fan of many triangles around its
+  // lowest vertex, or a polygon that keeps returning to one vertex, would otherwise walk a list
+  // as long as the fan for every corner. So a list off the pair table never holds more than this
+  // many edges.
+  static constexpr unsigned list_walk_limit = 32;
+
+  EdgeIndex& index_;
+  std::size_t part_;          // the part's number in the index
+  std::size_t vertex_base_;   // of the part's vertices among all parts'
+  std::uint32_t* latest_;     // the part's vertices' latest edges
+  Entry* entries_;            // all parts' entries, with the part's room reserved
+  std::uint32_t next_;        // the next new edge's number over all parts
 };
 
 }  // namespace quill::mesh

@@ -181,7 +181,10 @@ class BorrowedVertices {
 // deletes such a polygon). Returns the number of faces dropped. Object face spans, face starts
 // and both corner tables are compacted together, so everything reported afterwards describes
 // exactly the faces the fill will write.
-int resolve_and_drop(bool split, std::size_t objects) {
+//
+// `edges`, when given (merged mode, where a face's resolved indices are final), derives each kept
+// face's edges as soon as the face is resolved, while its corners are still in cache.
+int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* edges) {
   FaceStarts& starts = *VVVfaceVG.starts;
   std::int32_t* vertex = VVVfaceVG.values.data();
   // Null when no object's faces carry texture indices: the read kept no table for them.
@@ -235,6 +238,7 @@ int resolve_and_drop(bool split, std::size_t objects) {
         keep = kept >= 3 && !repeats.repeats(out_vertex, kept);
       }
       if (keep) {
+        if (edges != nullptr) edges->add_face(out_vertex, kept);
         if (split) {
           for (std::uint32_t k = 0; k < kept; ++k) {
             out_vertex[k] = borrowed.local(i, out_vertex[k], vertex_base, vertex_count);
@@ -281,9 +285,6 @@ void convert_merged(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_
   for (std::size_t i = 0; i < objects; ++i) {
     if (VB物序b有uvG.get(static_cast<int>(i))) any_texture = true;
   }
-  VcoG.release();
-  polyVertsG.release();
-  VVedgeG.release();
   VVcornerUvG.release();
   if (objects > 0) {
     VVcornerUvG = UvTable::indexed(VVVfaceUvG.starts, std::move(VVVfaceUvG.values), VVuvG);
@@ -291,7 +292,6 @@ void convert_merged(std::size_t objects, std::int32_t* r_verts, std::int32_t* r_
     polyVertsG = std::move(VVVfaceVG);
     VVVfaceUvG.release();
     VVVfaceVG.release();
-    VVedgeG.add_part(polyVertsG, 0, polyVertsG.face_count(), VcoG.size());
   }
   VVcoG.release();
   if (reported_meshes == 0) return;  // the scan reported no mesh: the caller sized for none
@@ -369,8 +369,22 @@ void convert(bool split, bool y_as_z, float size, std::int32_t* r_verts, std::in
   // starts they share with the corner tables can be compacted in place.
   QQcornerNumG.clear();
 
+  // The merged mesh's edges are derived during the resolution (the split meshes' afterwards,
+  // once each object's borrowed vertices are counted), so a previous merged result goes first.
+  if (!split) {
+    VcoG.release();
+    polyVertsG.release();
+    VVedgeG.release();
+  }
   if (objects > 0) {
-    const int dropped = resolve_and_drop(split, objects);
+    int dropped = 0;
+    if (split) {
+      dropped = resolve_and_drop(split, objects, nullptr);
+    } else {
+      EdgeIndex::PartBuilder edges(VVedgeG, VVcoG.size(), VVVfaceVG.values.size());
+      dropped = resolve_and_drop(split, objects, &edges);
+      edges.finish();
+    }
     if (dropped > 0) {
       console_print("★★★ 丢弃坏面 %d 个: 顶点索引越界, 少于3个角或顶点重复\n", dropped);
     }
