@@ -53,22 +53,12 @@ class EdgeIndex {
   // Edges of all parts.
   std::size_t edge_count() const { return entries_.size(); }
 
+  class PartLookup;
+
   // The part's number of the edge between its vertices `a` and `b` (either direction); 0 when
-  // the part's faces have no such edge. Inline: the mesh writing asks once for every corner.
-  std::uint32_t find(const Part& part, std::int32_t a, std::int32_t b) const {
-    const auto count = static_cast<std::uint32_t>(part.vertex_count);
-    if (static_cast<std::uint32_t>(a) >= count || static_cast<std::uint32_t>(b) >= count) return 0;
-    const auto low = static_cast<std::uint32_t>(std::min(a, b));
-    const auto high = static_cast<std::uint32_t>(std::max(a, b));
-    std::uint32_t e = latest_[part.vertex_base + low];
-    if ((e & paired) != 0) {
-      e = pairs_.find(pair_key(part.vertex_base + low, high));
-    } else {
-      const Entry* entry = entries_.data();
-      while (e != none && (entry[e].high & high_mask) != high) e = entry[e].earlier;
-    }
-    return e == none ? 0 : e - static_cast<std::uint32_t>(part.edge_base);
-  }
+  // the part's faces have no such edge. A caller that asks for many edges of one part holds a
+  // PartLookup instead.
+  std::uint32_t find(const Part& part, std::int32_t a, std::int32_t b) const;
 
   // Calls out(e, ends) for every edge e of the part (its own numbering) with its ends in the
   // direction of their first use, in no particular order of e.
@@ -132,6 +122,48 @@ class EdgeIndex {
   PairTable pairs_;
   std::vector<Part> parts_;
 };
+
+// One part's lookups with the index's tables in hand, for a caller that asks for an edge at every
+// corner (the mesh writing): the same answers as EdgeIndex::find. It reads the index as it
+// stands: valid while no part is added and the index is not released.
+class EdgeIndex::PartLookup {
+ public:
+  PartLookup(const EdgeIndex& index, const Part& part)
+      : latest_(index.latest_.data() + part.vertex_base),
+        entries_(index.entries_.data()),
+        pairs_(index.pairs_),
+        vertex_base_(part.vertex_base),
+        vertex_count_(static_cast<std::uint32_t>(part.vertex_count)),
+        edge_base_(static_cast<std::uint32_t>(part.edge_base)) {}
+
+  std::uint32_t find(std::int32_t a, std::int32_t b) const {
+    if (static_cast<std::uint32_t>(a) >= vertex_count_ ||
+        static_cast<std::uint32_t>(b) >= vertex_count_) {
+      return 0;
+    }
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    std::uint32_t e = latest_[low];
+    if ((e & paired) != 0) {
+      e = pairs_.find(pair_key(vertex_base_ + low, high));
+    } else {
+      while (e != none && (entries_[e].high & high_mask) != high) e = entries_[e].earlier;
+    }
+    return e == none ? 0 : e - edge_base_;
+  }
+
+ private:
+  const std::uint32_t* latest_;  // the part's vertices' latest edges
+  const Entry* entries_;
+  const PairTable& pairs_;
+  std::size_t vertex_base_;
+  std::uint32_t vertex_count_;
+  std::uint32_t edge_base_;
+};
+
+inline std::uint32_t EdgeIndex::find(const Part& part, std::int32_t a, std::int32_t b) const {
+  return PartLookup(*this, part).find(a, b);
+}
 
 // Derives one new part face after face, as add_part does over a finished table, for a caller
 // that makes its faces as it goes (the import resolves a face's corners and derives its edges in

@@ -2,6 +2,28 @@
 #include "mesh/mesh_write.h"
 
 namespace quill::mesh {
+namespace {
+
+// The polygons and loops of a mesh without an edge index: every loop's edge is 0.
+void write_loops_without_edges(host::Mesh& mesh, const MeshGeometry& geometry) {
+  const std::uint32_t* starts = geometry.face_starts.data();
+  const std::size_t first_corner = starts[geometry.first_face];
+  const std::int32_t* vertex = geometry.corner_verts.data();
+  for (std::size_t f = geometry.first_face; f < geometry.end_face; ++f) {
+    const std::size_t s = starts[f];
+    const std::size_t n = starts[f + 1] - s;
+    host::MPoly& poly = mesh.mpoly[f - geometry.first_face];
+    poly.loopstart = static_cast<std::int32_t>(s - first_corner);
+    poly.totloop = static_cast<std::int32_t>(n);
+    host::MLoop* out = mesh.mloop + (s - first_corner);
+    for (std::size_t k = 0; k < n; ++k) {
+      out[k].v = static_cast<std::uint32_t>(vertex[s + k]);
+      out[k].e = 0u;
+    }
+  }
+}
+
+}  // namespace
 
 void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
   const bool has_faces = geometry.end_face > geometry.first_face;
@@ -30,16 +52,21 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
   // the import's own tables never give) leave the rest to a walk over the index's lists.
   host::MEdge* medge = mesh.medge;
   std::uint32_t edges_written = 0;
-  auto loop_edge = [&](std::int32_t a, std::int32_t b) {
-    const std::uint32_t e = index->find(part, a, b);
-    if (e == edges_written) {
-      medge[e].v1 = static_cast<std::uint32_t>(a);
-      medge[e].v2 = static_cast<std::uint32_t>(b);
-      ++edges_written;
-    }
-    return e;
-  };
-  if (has_faces) {
+  if (has_faces && index == nullptr) {
+    write_loops_without_edges(mesh, geometry);
+  } else if (has_faces) {
+    const EdgeIndex::PartLookup edges(*index, part);
+    // The loop from `a` to `b` with its edge, and the edge's record at its first use.
+    auto put_loop = [&](host::MLoop& loop, std::int32_t a, std::int32_t b) {
+      const std::uint32_t e = edges.find(a, b);
+      loop.v = static_cast<std::uint32_t>(a);
+      loop.e = e;
+      if (e == edges_written) {
+        medge[e].v1 = static_cast<std::uint32_t>(a);
+        medge[e].v2 = static_cast<std::uint32_t>(b);
+        ++edges_written;
+      }
+    };
     host::MPoly* mpoly = mesh.mpoly;
     const std::int32_t* vertex = geometry.corner_verts.data();
     host::MLoop* mloop = mesh.mloop;
@@ -53,13 +80,8 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
       // Each loop's edge runs to the next corner of its polygon, the last closing on the first.
       const std::int32_t* v = vertex + s;
       host::MLoop* out = mloop + (s - first_corner);
-      for (std::size_t k = 0; k < n; ++k) out[k].v = static_cast<std::uint32_t>(v[k]);
-      if (index == nullptr) {
-        for (std::size_t k = 0; k < n; ++k) out[k].e = 0u;
-        continue;
-      }
-      for (std::size_t k = 0; k + 1 < n; ++k) out[k].e = loop_edge(v[k], v[k + 1]);
-      out[n - 1].e = loop_edge(v[n - 1], v[0]);
+      for (std::size_t k = 0; k + 1 < n; ++k) put_loop(out[k], v[k], v[k + 1]);
+      put_loop(out[n - 1], v[n - 1], v[0]);
     }
   }
   if (index != nullptr && edges_written != part.edge_count) {
