@@ -162,6 +162,32 @@ class BorrowedVertices {
   Table<std::uint32_t> at_;           // per file vertex: its index in that object's mesh
 };
 
+// Whether a face of at least three corners is resolved as the reading pass stored it and needs
+// no mending: every vertex reference positive and naming a vertex of the file, no corner naming
+// its neighbour's vertex (the last and the first included), every texture reference naming a
+// coordinate or none. Most faces of most files are such; they skip the general resolution
+// below, which gives them the same result. Tested without a branch per corner.
+bool stays_as_read(const std::int32_t* vertex, const std::int32_t* texture, std::uint32_t corners,
+                   std::int64_t all_vertices, std::int64_t all_uvs) {
+  // Counts are below 2^31, so a negative reference compares as a large unsigned one.
+  const auto vertex_end = static_cast<std::uint32_t>(all_vertices);
+  bool plain = true;
+  std::uint32_t before = static_cast<std::uint32_t>(vertex[corners - 1]);
+  for (std::uint32_t k = 0; k < corners; ++k) {
+    const auto v = static_cast<std::uint32_t>(vertex[k]);
+    plain &= (v < vertex_end) & (v != before);
+    before = v;
+  }
+  if (texture != nullptr) {
+    // -1 (none) becomes 0, a coordinate's index 1 to all_uvs.
+    const auto uv_end = static_cast<std::uint32_t>(all_uvs);
+    for (std::uint32_t k = 0; k < corners; ++k) {
+      plain &= static_cast<std::uint32_t>(texture[k]) + 1u <= uv_end;
+    }
+  }
+  return plain;
+}
+
 // Resolves every corner's stored indices in place, object by object, and drops the faces the
 // host cannot hold.
 //
@@ -210,7 +236,18 @@ int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* ed
       std::int32_t* out_texture = texture != nullptr ? texture + out_corner : nullptr;
       bool keep = corners >= 3;
       bool run = false;  // a corner names the vertex of the corner before it
-      for (std::uint32_t k = 0; k < corners && keep; ++k) {
+      std::uint32_t first_unresolved = 0;
+      if (keep && stays_as_read(vertex + s, texture != nullptr ? texture + s : nullptr, corners,
+                                all_vertices, all_uvs)) {
+        if (out_corner != s) {
+          std::memmove(out_vertex, vertex + s, corners * sizeof(std::int32_t));
+          if (texture != nullptr) {
+            std::memmove(out_texture, texture + s, corners * sizeof(std::int32_t));
+          }
+        }
+        first_unresolved = corners;
+      }
+      for (std::uint32_t k = first_unresolved; k < corners && keep; ++k) {
         // Stored references: n - 1 for n, -n - 1 for -n, -1 for none (see the reading pass).
         const std::int64_t stored = vertex[s + k];
         std::int64_t index = -1;

@@ -312,6 +312,33 @@ TEST_F(ObjConvert, BadFacesAreDroppedAndCounted) {
   EXPECT_EQ(platform.out.find("丢弃坏面"), std::string::npos);
 }
 
+// The faces after one that is dropped or shortened move down in the corner tables: each keeps
+// its own vertices and texture references, those it names and those it falls back from.
+TEST_F(ObjConvert, FacesAfterADroppedOrShortenedFaceKeepTheirCorners) {
+  struct Case {
+    const char* face;
+    const char* polygons;
+    const char* uvs;
+  };
+  const Case cases[] = {
+      {"f 1/1 2/2 9/3", "0 1 2 | 1 3 2 | 0 3 1", "0,0.1 0,0.2 0,0.3 0,0.2 0,0.4 0,0.3 0,0.1 0,0 0,0"},
+      {"f 1/1 1/2 2/3 4/4", "0 1 2 | 0 1 3 | 1 3 2 | 0 3 1",
+       "0,0.1 0,0.2 0,0.3 0,0.1 0,0.3 0,0.4 0,0.2 0,0.4 0,0.3 0,0.1 0,0 0,0"},
+  };
+  for (const Case& c : cases) {
+    for (const bool split : {false, true}) {
+      const auto meshes = import(
+          std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n"
+                      "vt 0 0.1\nvt 0 0.2\nvt 0 0.3\nvt 0 0.4\nf 1/1 2/2 3/3\n") +
+              c.face + "\nf 2/2 4/4 3/3\nf 1/1 4/7 2\n",
+          {.split = split});
+      ASSERT_EQ(meshes.size(), 1u) << c.face;
+      EXPECT_EQ(polygons_of(*meshes[0].mesh), c.polygons) << c.face;
+      EXPECT_EQ(loop_uvs_of(*meshes[0].mesh), c.uvs) << c.face;
+    }
+  }
+}
+
 TEST_F(ObjConvert, BlanksAndCommentsAddNoCorner) {
   const auto meshes = import(
       "v 0 0 0\t# a comment\nv 1 0 0\nv 0 1 0\n  v 1 1 0\n"
