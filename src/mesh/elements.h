@@ -1,5 +1,5 @@
 // The element values that pass between the library's mesh tables and the host's mesh arrays: a
-// position, a texture coordinate and an edge. The import builds tables of them and the mesh
+// position, a texture coordinate (with and without its third word) and an edge. The import builds tables of them and the mesh
 // writing turns them into the host's records; the mesh queries read them back.
 #pragma once
 
@@ -20,6 +20,14 @@ struct TexCoord {
   float u;
   float v;
   std::uint32_t third;
+};
+
+// A texture coordinate as a file gives it: u and v. A file's third number is not kept (the third
+// word of a coordinate reaches the host as the loop's texture flag word, and an imported
+// coordinate is neither selected nor pinned), so the import's table of them costs 8 bytes each.
+struct UvPair {
+  float u;
+  float v;
 };
 
 // An edge as its two vertex indices, in the direction of its first use.

@@ -9,7 +9,7 @@ namespace quill::obj {
 ImportState import_state;
 
 UvTable UvTable::indexed(std::shared_ptr<FaceStarts> starts, Table<std::int32_t> indices,
-                         std::shared_ptr<const Table<TexCoord>> source) {
+                         std::shared_ptr<const Table<UvPair>> source) {
   UvTable table;
   table.starts_ = std::move(starts);
   if (indices.empty()) {

@@ -27,6 +27,7 @@ using base::Table;
 using mesh::Edge;
 using mesh::EdgeIndex;
 using mesh::TexCoord;
+using mesh::UvPair;
 using mesh::Vec3;
 
 // Texture coordinates per polygon corner (the type of VVcornerUvG and of each object's part of
@@ -39,7 +40,7 @@ class UvTable {
   UvTable() = default;
   // `indices` empty: no corner names a coordinate.
   static UvTable indexed(std::shared_ptr<FaceStarts> starts, Table<std::int32_t> indices,
-                         std::shared_ptr<const Table<TexCoord>> source);
+                         std::shared_ptr<const Table<UvPair>> source);
   static UvTable held(std::shared_ptr<FaceStarts> starts, Table<TexCoord> coords);
 
   std::size_t polygon_count() const {
@@ -54,7 +55,9 @@ class UvTable {
   TexCoord corner(std::size_t k) const {
     if (source_ != nullptr) {
       const std::int32_t index = indices_[k];
-      return index < 0 ? TexCoord{0.0F, 0.0F, 0} : (*source_)[static_cast<std::size_t>(index)];
+      if (index < 0) return TexCoord{0.0F, 0.0F, 0};
+      const UvPair& uv = (*source_)[static_cast<std::size_t>(index)];
+      return TexCoord{uv.u, uv.v, 0};
     }
     return unset_ ? TexCoord{0.0F, 0.0F, 0} : coords_[k];
   }
@@ -64,10 +67,11 @@ class UvTable {
   template <class Out>
   void for_corners(std::size_t first, std::size_t count, Out&& out) const {
     if (source_ != nullptr) {
-      const TexCoord* source = source_->data();
+      const UvPair* source = source_->data();
       const std::int32_t* index = indices_.data() + first;
       for (std::size_t i = 0; i < count; ++i) {
-        out(i, index[i] < 0 ? TexCoord{0.0F, 0.0F, 0} : source[index[i]]);
+        const UvPair uv = index[i] < 0 ? UvPair{0.0F, 0.0F} : source[index[i]];
+        out(i, TexCoord{uv.u, uv.v, 0});
       }
     } else if (unset_) {
       for (std::size_t i = 0; i < count; ++i) out(i, TexCoord{0.0F, 0.0F, 0});
@@ -89,7 +93,7 @@ class UvTable {
  private:
   std::shared_ptr<FaceStarts> starts_;
   Table<std::int32_t> indices_;                  // indexed form
-  std::shared_ptr<const Table<TexCoord>> source_;  // indexed form
+  std::shared_ptr<const Table<UvPair>> source_;  // indexed form
   Table<TexCoord> coords_;                         // held form
   bool unset_ = false;                             // no corner names a coordinate
 };
@@ -229,7 +233,7 @@ struct ImportState {
   ObjectSpans object_spans;
   Table<Vec3> VVcoG;  // positions of all objects
   // Texture coordinates of all objects.
-  std::shared_ptr<Table<TexCoord>> VVuvG = std::make_shared<Table<TexCoord>>();
+  std::shared_ptr<Table<UvPair>> VVuvG = std::make_shared<Table<UvPair>>();
   FaceLists<std::int32_t> VVVfaceVG;  // stored vertex index per corner (-1: none)
   // Stored texture index per corner (-1: none); its values are left empty when no object's faces
   // carry texture indices (a file of positions and faces does not pay four bytes a corner).
@@ -276,7 +280,7 @@ inline NameList& QsObjNameG = import_state.QsObjNameG;
 inline std::vector<std::string>& V物序str组G = import_state.V物序str组G;
 inline ObjectSpans& object_spans = import_state.object_spans;
 inline Table<Vec3>& VVcoG = import_state.VVcoG;
-inline std::shared_ptr<Table<TexCoord>>& VVuvG = import_state.VVuvG;
+inline std::shared_ptr<Table<UvPair>>& VVuvG = import_state.VVuvG;
 inline FaceLists<std::int32_t>& VVVfaceVG = import_state.VVVfaceVG;
 inline FaceLists<std::int32_t>& VVVfaceUvG = import_state.VVVfaceUvG;
 inline UvTable& VVVcornerUvG = import_state.VVVcornerUvG;

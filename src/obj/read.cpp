@@ -216,7 +216,7 @@ const char* Parser::texture(const char* rest) {
   // texture flag word, whose bits are the host's selection and pin flags, and an imported
   // coordinate is neither selected nor pinned.
   read_numbers(rest, u, v, w);
-  (*VVuvG)[next++] = TexCoord{u, v, 0u};
+  (*VVuvG)[next++] = UvPair{u, v};
   return rest;
 }
 
@@ -351,7 +351,7 @@ void Parser::fill_unread() {
   for (std::size_t i = 0; i < objects_; ++i) {
     for (std::uint32_t k = vert_next_[i]; k < object_spans.verts[i + 1]; ++k) VVcoG[k] = Vec3{};
     for (std::uint32_t k = uv_next_[i]; k < object_spans.uvs[i + 1]; ++k) {
-      (*VVuvG)[k] = TexCoord{0.0F, 0.0F, 0};
+      (*VVuvG)[k] = UvPair{0.0F, 0.0F};
     }
     const FaceStarts& starts = *VVVfaceVG.starts;
     for (std::size_t c = starts[face_next_[i]]; c < starts[object_spans.faces[i + 1]]; ++c) {
@@ -375,7 +375,7 @@ void size_tables(std::size_t objects) {
 
   VVcoG.size_for_writing(object_spans.verts[objects]);
   // A fresh coordinate table: texture tables of an earlier import may still refer to the old one.
-  VVuvG = std::make_shared<Table<TexCoord>>();
+  VVuvG = std::make_shared<Table<UvPair>>();
   VVuvG->size_for_writing(object_spans.uvs[objects]);
 
   // The face tables share the scan's face starts, cut to the faces of the objects read.

@@ -221,7 +221,7 @@ TEST_F(ObjRead, ContinuedLinesAreReadJoinedByBothPasses) {
     t.groups = V物序str组G;
     EXPECT_NE(read_file(file.path().c_str(), block), 0);
     for (const Vec3& v : VVcoG.span()) t.positions.insert(t.positions.end(), {v.x, v.y, v.z});
-    for (const TexCoord& c : VVuvG->span()) t.coordinates.insert(t.coordinates.end(), {c.u, c.v});
+    for (const UvPair& c : VVuvG->span()) t.coordinates.insert(t.coordinates.end(), {c.u, c.v});
     t.corners.assign(VVVfaceVG.values.span().begin(), VVVfaceVG.values.span().end());
     return t;
   };
@@ -405,12 +405,12 @@ TEST_F(ObjRead, EveryValueLandsInTheEntryOfItsOwnLine) {
   EXPECT_EQ(VVcoG[1].y, 5.0F);
   EXPECT_EQ(VVcoG[2].z, 9.0F);
   ASSERT_EQ(VVuvG->size(), 3u);
+  // A third number is not kept (the table holds u and v only) and moves nothing.
   EXPECT_EQ((*VVuvG)[0].u, 0.1F);
-  EXPECT_EQ((*VVuvG)[0].third, 0u);
+  EXPECT_EQ((*VVuvG)[0].v, 0.2F);
   EXPECT_EQ((*VVuvG)[1].v, 0.5F);
-  EXPECT_EQ((*VVuvG)[1].third, 0u);
   EXPECT_EQ((*VVuvG)[2].u, 0.6F);
-  EXPECT_EQ((*VVuvG)[2].third, 0u);
+  EXPECT_EQ((*VVuvG)[2].v, 0.7F);
   ASSERT_EQ(VVVfaceVG.face_count(), 2u);
   EXPECT_EQ(VVVfaceVG.face(1)[0], 2);
   EXPECT_EQ(VVVfaceUvG.face(1)[2], 0);
