@@ -257,14 +257,11 @@ int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* ed
           index = vertex_base + vertex_count + 1 + stored;
         }
         keep = stored != -1 && index >= 0 && index < all_vertices;
-        // Written only where it changes: a file of positive references whose faces all stay
-        // leaves the table as the reading pass wrote it, its memory not written again.
-        if (index != stored || out_corner != s) out_vertex[k] = static_cast<std::int32_t>(index);
+        out_vertex[k] = static_cast<std::int32_t>(index);
         run = run || (k > 0 && out_vertex[k] == out_vertex[k - 1]);
         if (texture != nullptr) {
           const std::int64_t t = texture[s + k];
-          const std::int64_t resolved = t >= 0 && t < all_uvs ? t : -1;
-          if (resolved != t || out_corner != s) out_texture[k] = static_cast<std::int32_t>(resolved);
+          out_texture[k] = t >= 0 && t < all_uvs ? static_cast<std::int32_t>(t) : -1;
         }
       }
       std::uint32_t kept = corners;
