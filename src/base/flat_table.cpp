@@ -22,6 +22,13 @@ void* allocate_block(std::size_t bytes) {
   return block;
 }
 
+void* allocate_zeroed_block(std::size_t bytes) {
+  if (mapped(bytes)) return platform::map_block(bytes);
+  void* block = std::calloc(bytes > 0 ? bytes : 1, 1);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
 void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   if (block == nullptr) return allocate_block(new_bytes);
   if (mapped(old_bytes)) return platform::grow_mapped_block(block, old_bytes, new_bytes);

@@ -25,6 +25,8 @@ namespace quill::base {
 // them), so that spare room nobody writes costs no resident memory and every import pays the
 // same for its first touches.
 void* allocate_block(std::size_t bytes);
+// A block whose bytes are zero: mapped blocks come zero from the system and are not written.
+void* allocate_zeroed_block(std::size_t bytes);
 void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes);
 void free_block(void* block, std::size_t bytes);
 
@@ -56,6 +58,20 @@ class Table {
     const std::size_t old = size_;
     size_for_writing(count);
     for (std::size_t i = old; i < count; ++i) data_[i] = fill;
+  }
+
+  // The sizing rule; elements from the old size on become zero. A table that holds no storage
+  // yet takes a zeroed block, so that its pages are first touched where they are first written.
+  void size_to_zeros(std::size_t count) {
+    if (data_ != nullptr) {
+      size_to(count, T{});
+      return;
+    }
+    const std::size_t wanted = count + count / 5;  // the sizing rule
+    if (wanted > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    data_ = static_cast<T*>(allocate_zeroed_block(wanted * sizeof(T)));
+    capacity_ = wanted;
+    size_ = count;
   }
 
   // The sizing rule, leaving elements from the old size on unwritten: the caller writes each.

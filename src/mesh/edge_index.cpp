@@ -1,5 +1,5 @@
-// The edge index's derivation by lists of the edges met at each lower vertex, its lookups, and
-// the pair table for the vertices whose lists grow long.
+// The edge index's derivation into per-vertex slots, the pair table for the vertices whose slots
+// run out, and the writing's numbering of a part's edges.
 #include "mesh/edge_index.h"
 
 #include <algorithm>
@@ -20,98 +20,108 @@ std::size_t EdgeIndex::PairTable::slot_of(std::uint64_t key) const {
 
 void EdgeIndex::PairTable::grow() {
   base::Table<std::uint64_t> old_keys = std::move(keys);
-  base::Table<std::uint32_t> old_edges = std::move(edges);
+  base::Table<std::uint32_t> old_values = std::move(values);
   const std::size_t capacity = old_keys.size() < 64 ? 64 : old_keys.size() * 2;
   keys.size_to(capacity, empty_key);
-  edges.size_for_writing(capacity);
+  values.size_for_writing(capacity);
   for (std::size_t s = 0; s < old_keys.size(); ++s) {
     if (old_keys[s] == empty_key) continue;
     const std::size_t slot = slot_of(old_keys[s]);
     keys[slot] = old_keys[s];
-    edges[slot] = old_edges[s];
+    values[slot] = old_values[s];
   }
 }
 
-std::uint32_t EdgeIndex::PairTable::find_or_add(std::uint64_t key, std::uint32_t edge) {
+bool EdgeIndex::PairTable::add(std::uint64_t key, std::uint32_t value) {
   if (2 * (count + 1) > keys.size()) grow();
   const std::size_t slot = slot_of(key);
-  if (keys[slot] == key) return edges[slot];
+  if (keys[slot] == key) return false;
   keys[slot] = key;
-  edges[slot] = edge;
+  values[slot] = value;
   ++count;
-  return edge;
+  return true;
 }
 
-std::uint32_t EdgeIndex::PairTable::find(std::uint64_t key) const {
-  if (count == 0) return none;
+std::uint32_t* EdgeIndex::PairTable::find(std::uint64_t key) {
+  if (count == 0) return nullptr;
   const std::size_t slot = slot_of(key);
-  return keys[slot] == key ? edges[slot] : none;
+  return keys[slot] == key ? &values[slot] : nullptr;
 }
 
 void EdgeIndex::PairTable::release() {
   keys.release();
-  edges.release();
+  values.release();
   count = 0;
 }
 
 void EdgeIndex::release() {
-  latest_.release();
-  entries_.release();
+  slots_.release();
   pairs_.release();
   parts_.clear();
+  edge_count_ = 0;
 }
 
-EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count,
-                                    std::size_t corner_bound)
-    : index_(index), part_(index.parts_.size()), vertex_base_(index.latest_.size()) {
+EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count)
+    : index_(index), part_(index.parts_.size()), vertex_base_(index.slots_.size() / slots_per_vertex) {
   Part& part = index.parts_.emplace_back();
   part.vertex_base = vertex_base_;
   part.vertex_count = vertex_count;
-  part.edge_base = index.entries_.size();
-  index.latest_.size_to(vertex_base_ + vertex_count, none);
-  // A part has at most one edge per corner. Entries link by edge numbers over all parts.
-  index.entries_.reserve(part.edge_base + corner_bound);
-  latest_ = index.latest_.data() + vertex_base_;
-  entries_ = index.entries_.data();
-  next_ = static_cast<std::uint32_t>(part.edge_base);
-}
-
-void EdgeIndex::PartBuilder::add_through_pairs(std::uint32_t low, std::uint32_t high,
-                                               bool from_higher) {
-  PairTable& pairs = index_.pairs_;
-  const std::size_t vertex = vertex_base_ + low;
-  const std::uint32_t head = latest_[low];
-  if ((head & paired) == 0) {
-    // The list is long: its vertex is looked up through the pair table from now on. A list
-    // holds each pair once, so the order it is searched in does not change the result.
-    for (std::uint32_t k = head; k != none; k = entries_[k].earlier) {
-      pairs.find_or_add(pair_key(vertex, entries_[k].high & high_mask), k);
-    }
-  }
-  if (pairs.find_or_add(pair_key(vertex, high), next_) != next_) return;
-  entries_[next_] = Entry{from_higher ? high | from_high : high, head & edge_mask};
-  latest_[low] = next_ | paired;
-  ++next_;
+  index.slots_.size_to_zeros((vertex_base_ + vertex_count) * slots_per_vertex);
+  slots_ = index.slots_.data() + vertex_base_ * slots_per_vertex;
 }
 
 const EdgeIndex::Part& EdgeIndex::PartBuilder::finish() {
   Part& part = index_.parts_[part_];
-  index_.entries_.grow_size_within_capacity(next_);
-  part.edge_count = next_ - part.edge_base;
+  part.edge_count = count_;
+  index_.edge_count_ += count_;
   return part;
 }
 
 const EdgeIndex::Part& EdgeIndex::add_part(const base::FaceLists<std::int32_t>& faces,
                                            std::size_t first, std::size_t end,
                                            std::size_t vertex_count) {
-  if (first >= end) return PartBuilder(*this, vertex_count, 0).finish();
-  const base::FaceStarts& starts = *faces.starts;
-  PartBuilder builder(*this, vertex_count, starts[end] - starts[first]);
-  const std::int32_t* vertex = faces.values.data();
-  for (std::size_t f = first; f < end; ++f) {
-    builder.add_face(vertex + starts[f], starts[f + 1] - starts[f]);
+  PartBuilder builder(*this, vertex_count);
+  if (first < end) {
+    const base::FaceStarts& starts = *faces.starts;
+    const std::int32_t* vertex = faces.values.data();
+    for (std::size_t f = first; f < end; ++f) {
+      builder.add_face(vertex + starts[f], starts[f + 1] - starts[f]);
+    }
   }
   return builder.finish();
+}
+
+std::size_t EdgeIndex::PartWriter::finish() {
+  if (next_ == part_.edge_count) return next_;
+  for (std::uint32_t low = 0; low < vertex_count_; ++low) {
+    std::uint32_t* slot = slots_ + std::size_t{low} * slots_per_vertex;
+    for (std::size_t k = 0; k < slots_per_vertex; ++k) {
+      if (slot[k] != free_slot && (slot[k] & numbered) == 0) {
+        number(slot[k], static_cast<std::int32_t>(low), static_cast<std::int32_t>(slot[k] - 1));
+      }
+    }
+  }
+  const std::uint64_t first = part_.vertex_base;
+  const std::uint64_t end = first + part_.vertex_count;
+  index_.pairs_.for_each([&](std::uint64_t key, std::uint32_t& value) {
+    const std::uint64_t low = key >> 32;
+    if (low < first || low >= end || (value & numbered) != 0) return;
+    number(value, static_cast<std::int32_t>(low - first), static_cast<std::int32_t>(value - 1));
+  });
+  return next_;
+}
+
+void EdgeIndex::PartWriter::restore() {
+  for (std::uint32_t e = 0; e < next_; ++e) {
+    const host::MEdge& record = records_[e];
+    const std::uint32_t low = std::min(record.v1, record.v2);
+    const std::uint32_t high = std::max(record.v1, record.v2);
+    std::uint32_t* slot = slots_ + std::size_t{low} * slots_per_vertex;
+    std::uint32_t* held = std::find(slot, slot + slots_per_vertex, numbered | e);
+    if (held == slot + slots_per_vertex) held = index_.pairs_.find(pair_key(part_.vertex_base + low, high));
+    if (held != nullptr) *held = unnumbered(high);
+  }
+  next_ = 0;
 }
 
 }  // namespace quill::mesh

@@ -33,7 +33,7 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
   const std::size_t polygons = has_faces ? geometry.end_face - geometry.first_face : 0;
 
   mesh.totvert = static_cast<std::int32_t>(geometry.verts.size());
-  const EdgeIndex* index = geometry.edges;
+  EdgeIndex* index = geometry.edges;
   const EdgeIndex::Part& part = geometry.edge_part;
   mesh.totedge = static_cast<std::int32_t>(index != nullptr ? part.edge_count : 0);
   mesh.totloop = static_cast<std::int32_t>(corners);
@@ -45,32 +45,20 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
     mvert[k].co[1] = geometry.verts[k].y;
     mvert[k].co[2] = geometry.verts[k].z;
   }
-  // One pass over the faces writes the polygons, the loops and the edges. The faces are those
-  // the edge part was derived from, in the same order, so each edge is first met in the order of
-  // its number and with the direction of its first use: its record is written there, and the
-  // edge records fill front to back. Only faces that do not reach every edge of the part (which
-  // the import's own tables never give) leave the rest to a walk over the index's lists.
-  host::MEdge* medge = mesh.medge;
-  std::uint32_t edges_written = 0;
-  if (has_faces && index == nullptr) {
-    write_loops_without_edges(mesh, geometry);
-  } else if (has_faces) {
-    const EdgeIndex::PartLookup edges(*index, part);
-    // The loop from `a` to `b` with its edge, and the edge's record at its first use.
-    auto put_loop = [&](host::MLoop& loop, std::int32_t a, std::int32_t b) {
-      const std::uint32_t e = edges.find(a, b);
-      loop.v = static_cast<std::uint32_t>(a);
-      loop.e = e;
-      if (e == edges_written) {
-        medge[e].v1 = static_cast<std::uint32_t>(a);
-        medge[e].v2 = static_cast<std::uint32_t>(b);
-        ++edges_written;
-      }
-    };
+  if (index == nullptr) {
+    if (has_faces) write_loops_without_edges(mesh, geometry);
+  } else {
+    // One pass over the faces writes the polygons, the loops and, through the index's writer,
+    // each edge's record at its first use.
+    EdgeIndex::PartWriter edges(*index, part, mesh.medge);
     host::MPoly* mpoly = mesh.mpoly;
     const std::int32_t* vertex = geometry.corner_verts.data();
     host::MLoop* mloop = mesh.mloop;
-    for (std::size_t f = geometry.first_face; f < geometry.end_face; ++f) {
+    auto put_loop = [&edges](host::MLoop& loop, std::int32_t a, std::int32_t b) {
+      loop.v = static_cast<std::uint32_t>(a);
+      loop.e = edges.edge(a, b);
+    };
+    for (std::size_t f = geometry.first_face; has_faces && f < geometry.end_face; ++f) {
       const std::size_t s = starts[f];
       const std::size_t n = starts[f + 1] - s;
       host::MPoly& poly = mpoly[f - geometry.first_face];
@@ -83,12 +71,8 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
       for (std::size_t k = 0; k + 1 < n; ++k) put_loop(out[k], v[k], v[k + 1]);
       put_loop(out[n - 1], v[n - 1], v[0]);
     }
-  }
-  if (index != nullptr && edges_written != part.edge_count) {
-    index->for_each_edge(part, [medge](std::size_t e, const Edge& ends) {
-      medge[e].v1 = static_cast<std::uint32_t>(ends.v1);
-      medge[e].v2 = static_cast<std::uint32_t>(ends.v2);
-    });
+    edges.finish();
+    if (geometry.edges_again) edges.restore();
   }
   mesh.mface = nullptr;
   mesh.mtface = nullptr;

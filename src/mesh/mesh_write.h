@@ -16,12 +16,15 @@ namespace quill::mesh {
 
 // One mesh's geometry. Polygon p of the mesh is face first_face + p of the tables: its corners
 // are entries [face_starts[f], face_starts[f + 1]) of `corner_verts`. The mesh's edges are part
-// `edge_part` of `edges` (none without an index), which was derived from these faces; a corner
-// whose edge the part does not hold gets edge 0.
+// `edge_part` of `edges` (none without an index: every loop's edge is then 0), which was derived
+// from these faces and is not written yet; a corner whose edge the part does not hold gets
+// edge 0. The writing marks the part as written, unless `edges_again` asks for it to be left
+// as it was, for a later writing (at the cost of a pass over the edges).
 struct MeshGeometry {
   std::span<const Vec3> verts;
-  const EdgeIndex* edges = nullptr;
+  EdgeIndex* edges = nullptr;
   EdgeIndex::Part edge_part;
+  bool edges_again = false;
   std::span<const std::uint32_t> face_starts;  // empty, or at least end_face + 1 entries
   std::size_t first_face = 0;
   std::size_t end_face = 0;

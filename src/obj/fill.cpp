@@ -21,8 +21,9 @@ struct MeshSource {
   const FaceLists<std::int32_t>* faces = nullptr;
   std::size_t first_face = 0;
   std::size_t end_face = 0;
-  const EdgeIndex* edges = nullptr;
+  EdgeIndex* edges = nullptr;
   std::size_t edge_part = 0;
+  bool edges_again = false;  // the index is written again later
 };
 
 // The host-mesh view of a mesh's results.
@@ -32,6 +33,7 @@ void write_geometry(host::Mesh& mesh, const MeshSource& source) {
   if (source.edges != nullptr && source.edge_part < source.edges->part_count()) {
     geometry.edges = source.edges;
     geometry.edge_part = source.edges->part(source.edge_part);
+    geometry.edges_again = source.edges_again;
   }
   if (source.faces != nullptr && source.end_face > source.first_face) {
     geometry.face_starts = source.faces->starts->span();
@@ -129,7 +131,9 @@ void fill_mesh_again(host::Mesh* mesh, bool rebuild_edges, bool write_uv, bool m
     if (!polyVertsG.empty()) VVedgeG.add_part(polyVertsG, 0, polyVertsG.face_count(), bound);
   }
   if (mesh == nullptr) return;
-  write_geometry(*mesh, merged_source());
+  MeshSource source = merged_source();
+  source.edges_again = true;  // the results stay for another fill
+  write_geometry(*mesh, source);
   if (write_uv) set_uv(mesh, nullptr);
   if (smooth) mesh::set_smooth(*mesh);
 }

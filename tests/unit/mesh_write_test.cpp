@@ -1,8 +1,8 @@
 // Geometry written into a host mesh from flat tables and an edge index: the edge records come
 // out in the numbering and direction of each edge's first use and every loop names the edge to
 // its next corner, both when the faces written are those the index was derived from and when
-// they reach only some of its edges (the rest then come from the index's lists). The mesh's
-// arrays are guarded blocks of exactly the counts written.
+// they reach only some of its edges (the rest then follow, from lower to higher end). The
+// mesh's arrays are guarded blocks of exactly the counts written.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -77,11 +77,11 @@ TEST(MeshWrite, EdgesComeInTheOrderAndDirectionOfTheirFirstUse) {
   EXPECT_EQ(written.polys, (Pairs{{0, 3}, {3, 3}}));
 }
 
-TEST(MeshWrite, EdgesTheWrittenFacesDoNotReachComeFromTheIndex) {
+TEST(MeshWrite, EdgesTheWrittenFacesDoNotReachFollowTheirs) {
   // Only the second face is written; the part's edges are those of both faces.
   const Written written = write({{0, 1, 2}, {2, 1, 3}}, 1, 2, 4);
-  EXPECT_EQ(written.edges, (Pairs{{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}}));
-  EXPECT_EQ(written.loops, (Pairs{{2, 1}, {1, 3}, {3, 4}}));
+  EXPECT_EQ(written.edges, (Pairs{{2, 1}, {1, 3}, {3, 2}, {0, 1}, {0, 2}}));
+  EXPECT_EQ(written.loops, (Pairs{{2, 0}, {1, 1}, {3, 2}}));
   EXPECT_EQ(written.polys, (Pairs{{0, 3}}));
 }
 

@@ -3,6 +3,7 @@
 // cannot hold them, and what each fill writes and releases.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <map>
 #include <cmath>
@@ -468,7 +469,10 @@ TEST_F(ObjFill, RefillKeepsTheResultsAndSetsTheSmoothBit) {
   std::int32_t verts = 0, edges = 0, loops = 0, polys = 0, uv = 0;
   char name[64];
   convert(false, false, 1.0F, &verts, &edges, &loops, &polys, name, &uv);
-  for (const bool rebuild : {false, true}) {
+  // Every fill, with the edges kept or derived again, writes the same edges and loops.
+  std::vector<std::array<std::uint32_t, 2>> first_edges;
+  std::vector<std::array<std::uint32_t, 2>> first_loops;
+  for (const bool rebuild : {false, false, true, false}) {
     host::Mesh* mesh = builder.mesh("Refill", verts, edges, polys, loops, false);
     for (int p = 0; p < polys; ++p) mesh->mpoly[p].flag = 4;
     fill_mesh_again(mesh, rebuild, false, true, true);
@@ -476,6 +480,16 @@ TEST_F(ObjFill, RefillKeepsTheResultsAndSetsTheSmoothBit) {
         quill::testing::mesh_invariant_violations(*mesh, {verts, edges, loops, polys, false});
     EXPECT_TRUE(violations.empty()) << quill::testing::describe_violations(violations);
     for (int p = 0; p < polys; ++p) EXPECT_EQ(mesh->mpoly[p].flag, 5);
+    std::vector<std::array<std::uint32_t, 2>> written_edges;
+    std::vector<std::array<std::uint32_t, 2>> written_loops;
+    for (int e = 0; e < mesh->totedge; ++e) written_edges.push_back({mesh->medge[e].v1, mesh->medge[e].v2});
+    for (int l = 0; l < mesh->totloop; ++l) written_loops.push_back({mesh->mloop[l].v, mesh->mloop[l].e});
+    if (first_edges.empty()) {
+      first_edges = written_edges;
+      first_loops = written_loops;
+    }
+    EXPECT_EQ(written_edges, first_edges) << "rebuild " << rebuild;
+    EXPECT_EQ(written_loops, first_loops) << "rebuild " << rebuild;
   }
 }
 
@@ -588,8 +602,10 @@ struct DerivedEdges {
   std::vector<std::vector<int>> corner_edges;
 };
 
-// The edges of `faces` as a new part of `index` (a fresh one unless given), read back through
-// the index as the mesh writing reads them: every edge's ends, and every corner's edge by lookup.
+// The edges of `faces` as a new part of `index` (a fresh one unless given), read back as the mesh
+// writing reads them: a pass over the faces asks for every corner's edge, which writes the edge
+// records. The part is then given back its unwritten form and written again, which must give
+// the same records and corners.
 DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::size_t vertex_count,
                     quill::mesh::EdgeIndex* reused = nullptr) {
   FaceLists<std::int32_t> lists;
@@ -603,25 +619,29 @@ DerivedEdges derive(const std::vector<std::vector<std::int32_t>>& faces, std::si
   quill::mesh::EdgeIndex& index = reused != nullptr ? *reused : own;
   const std::size_t edges_before = index.edge_count();
   const quill::mesh::EdgeIndex::Part part = index.add_part(lists, 0, faces.size(), vertex_count);
-  EXPECT_EQ(part.edge_base, edges_before);
   EXPECT_EQ(index.edge_count(), edges_before + part.edge_count);
-  DerivedEdges result;
-  result.edges.assign(part.edge_count, {-1, -1});
-  std::size_t written = 0;
-  index.for_each_edge(part, [&](std::size_t e, const Edge& ends) {
-    EXPECT_LT(e, part.edge_count);
-    if (e < result.edges.size()) result.edges[e] = {ends.v1, ends.v2};
-    ++written;
-  });
-  EXPECT_EQ(written, part.edge_count);  // each edge once
-  for (const auto& face : faces) {
-    std::vector<int> corners;
-    for (std::size_t c = 0; c < face.size(); ++c) {
-      corners.push_back(static_cast<int>(index.find(part, face[c], face[(c + 1) % face.size()])));
+  std::vector<DerivedEdges> passes;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<host::MEdge> records(part.edge_count, host::MEdge{});
+    quill::mesh::EdgeIndex::PartWriter writer(index, part, records.data());
+    DerivedEdges result;
+    for (const auto& face : faces) {
+      std::vector<int> corners;
+      for (std::size_t c = 0; c < face.size(); ++c) {
+        corners.push_back(static_cast<int>(writer.edge(face[c], face[(c + 1) % face.size()])));
+      }
+      result.corner_edges.push_back(corners);
     }
-    result.corner_edges.push_back(corners);
+    EXPECT_EQ(writer.finish(), part.edge_count);  // the faces reach every edge
+    for (const host::MEdge& record : records) {
+      result.edges.emplace_back(static_cast<int>(record.v1), static_cast<int>(record.v2));
+    }
+    writer.restore();
+    passes.push_back(result);
   }
-  return result;
+  EXPECT_EQ(passes[1].edges, passes[0].edges);
+  EXPECT_EQ(passes[1].corner_edges, passes[0].corner_edges);
+  return passes[0];
 }
 
 TEST(ObjEdges, EdgesAreNumberedAsTheFacesFirstUseThem) {
@@ -644,7 +664,8 @@ TEST(ObjEdges, EdgesAreNumberedAsTheFacesFirstUseThem) {
 }
 
 // A lookup the part's faces cannot answer (a diagonal, a vertex outside the part) gives edge 0,
-// as a loop whose edge is unknown gets it, instead of reading outside the index.
+// as a loop whose edge is unknown gets it, instead of reading outside the index; it numbers
+// nothing.
 TEST(ObjEdges, AnEdgeThePartDoesNotHoldIsEdgeZero) {
   FaceLists<std::int32_t> quad;
   quad.starts = std::make_shared<FaceStarts>();
@@ -653,11 +674,19 @@ TEST(ObjEdges, AnEdgeThePartDoesNotHoldIsEdgeZero) {
   quad.starts->push_back(4);
   quill::mesh::EdgeIndex index;
   const quill::mesh::EdgeIndex::Part part = index.add_part(quad, 0, 1, 4);
-  EXPECT_EQ(index.find(part, 0, 3), 3u);
-  EXPECT_EQ(index.find(part, 3, 0), 3u);
+  ASSERT_EQ(part.edge_count, 4u);
+  std::vector<host::MEdge> records(4, host::MEdge{});
+  quill::mesh::EdgeIndex::PartWriter writer(index, part, records.data());
   for (const auto& [a, b] : std::vector<std::pair<int, int>>{{0, 2}, {1, 3}, {-1, 2}, {1, 9}}) {
-    EXPECT_EQ(index.find(part, a, b), 0u) << a << " " << b;
+    EXPECT_EQ(writer.edge(a, b), 0u) << a << " " << b;
   }
+  EXPECT_EQ(writer.edge(1, 2), 0u);  // the first edge met is edge 0
+  EXPECT_EQ(writer.edge(3, 0), 1u);
+  EXPECT_EQ(writer.edge(0, 3), 1u);
+  EXPECT_EQ(writer.edge(2, 0), 0u);
+  EXPECT_EQ(writer.finish(), 4u);
+  EXPECT_EQ(records[1].v1, 3u);
+  EXPECT_EQ(records[1].v2, 0u);
 }
 
 TEST(ObjEdges, SharedEdgesOfAGridAreListedOnce) {
@@ -703,8 +732,8 @@ DerivedEdges derive_by_map(const std::vector<std::vector<std::int32_t>>& faces) 
 
 // Shapes that put many edges on one lower vertex (a fan around its lowest vertex, a polygon that
 // keeps returning to it, several such hubs, one object after another in one index) give the same
-// numbering as a map over pairs; their lookups take a table of their own once a vertex's list
-// grows long, and a later part's pairs do not meet an earlier part's.
+// numbering as a map over pairs; their edges go to a table of their own once a vertex's slots
+// are taken, and a later part's pairs do not meet an earlier part's.
 TEST(ObjEdges, ManyEdgesAtOneVertexKeepTheirNumbering) {
   std::vector<std::vector<std::int32_t>> fan;
   for (int k = 1; k < 2000; ++k) fan.push_back({0, k, k + 1});
