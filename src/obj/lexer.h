@@ -212,10 +212,25 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
 // and lies at least 1 / (5^k * 2^25) of itself, more than those 2 units, from any such value.
 // So the product narrows to the same float as the correctly rounded quotient does (a check of
 // every such m and k agrees). Outside these bounds the quotient is computed.
+//
+// Longer mantissas (below 2^53) and up to 22 fraction digits are multiplied too, and the product
+// checked: the reciprocal and the product each round once, so the product lies within 2.5 units
+// in the last place of the correctly rounded quotient, and both narrow to the same float unless
+// a value halfway between two floats lies that close to the product. Only then (about one number
+// in 2^25) is the quotient computed.
 inline constexpr std::uint64_t reciprocal_mantissa_limit = std::uint64_t{1} << 24;
 inline constexpr int reciprocal_digits_limit = 11;
-inline constexpr double reciprocal_powers_of_ten[] = {1e0,  1e-1, 1e-2, 1e-3, 1e-4,  1e-5,
-                                                      1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11};
+inline constexpr double reciprocal_powers_of_ten[] = {
+    1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
+    1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+// Whether a positive double lies within 8 units in the last place of a value halfway between two
+// floats: its 29 bits below a float's precision are then within 8 of 1 followed by 28 zeros. (Near
+// a power of two the units change size, but halfway values lie far from powers of two.)
+inline bool near_float_halfway(double value) {
+  const std::uint64_t below_float = std::bit_cast<std::uint64_t>(value) & 0x1FFFFFFFu;
+  return below_float - ((std::uint64_t{1} << 28) - 8) < 16;
+}
 
 // The exponent part after a mantissa that ends at `q`: moves `q` past it when it has digits
 // and adds its value to `exponent`.
@@ -282,10 +297,12 @@ inline float parse_float(const char*& p) {
   double value = static_cast<double>(mantissa);
   if (exponent >= 0) {
     value *= exact_powers_of_ten[exponent];
-  } else if (mantissa < reciprocal_mantissa_limit && exponent >= -reciprocal_digits_limit) {
-    value *= reciprocal_powers_of_ten[-exponent];
   } else {
-    value /= exact_powers_of_ten[-exponent];
+    value *= reciprocal_powers_of_ten[-exponent];
+    if ((mantissa >= reciprocal_mantissa_limit || exponent < -reciprocal_digits_limit) &&
+        near_float_halfway(value)) {
+      value = static_cast<double>(mantissa) / exact_powers_of_ten[-exponent];
+    }
   }
   // The sign is set as a bit, not chosen by a branch: the signs of a file's numbers follow no
   // pattern a branch predictor could learn. The magnitude is +0 or more, and rounding is the

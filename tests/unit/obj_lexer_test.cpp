@@ -220,6 +220,39 @@ TEST(ObjLexer, ScaledFractionsMatchTheRuntimeNearestHalfwayBetweenTwoFloats) {
   }
 }
 
+// Longer mantissas and longer fractions are scaled by a reciprocal too, the product checked for
+// lying near a value halfway between two floats: numbers printed from such halfway values (and
+// from the doubles either side of them) with 1 to 22 fraction digits, exactly halfway values with
+// short expansions, and random long mantissas narrow to the float the runtime gives.
+TEST(ObjLexer, LongMantissasMatchTheRuntimeNearHalfwayBetweenTwoFloats) {
+  for (const char* text : {"16777217.0", "16777219.00", "33554434.0", "0.500000029802322387695312",
+                           "1.00000005960464477539", "98765432.1", "9007199254.740991",
+                           "0.0000000000000000000001", "1234567.1234567890123"}) {
+    expect_same_float(text);
+  }
+  std::mt19937_64 random(13);
+  char text[96];
+  for (int i = 0; i < 100000; ++i) {
+    const auto significand = static_cast<float>((std::uint32_t{1} << 23) + random() % (1u << 23));
+    const float below = std::ldexp(significand, static_cast<int>(random() % 60) - 60);
+    const double halfway =
+        (static_cast<double>(below) + static_cast<double>(std::nextafter(below, 1e30F))) / 2;
+    for (const double value : {halfway, std::nextafter(halfway, 0.0), std::nextafter(halfway, 1e30)}) {
+      const int fraction = 1 + static_cast<int>(random() % 22);
+      std::snprintf(text, sizeof text, "%.*f", fraction, value);
+      expect_same_float(text);
+    }
+  }
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t mantissa = (std::uint64_t{1} << 24) + random() % ((std::uint64_t{1} << 53) - (1u << 24));
+    std::string digits = std::to_string(mantissa);
+    const auto fraction = static_cast<std::size_t>(1 + random() % 22);
+    if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+    digits.insert(digits.size() - fraction, ".");
+    expect_same_float(digits);
+  }
+}
+
 TEST(ObjLexer, FaceIndicesOfEveryDigitCount) {
   std::mt19937_64 random(11);
   for (int length = 1; length <= 24; ++length) {
