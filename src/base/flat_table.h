@@ -138,7 +138,115 @@ class Table {
 
 // Face starts: entry f is the first corner of face f, the last entry the corner total; a table
 // with no face holds the single entry 0 or nothing at all.
-using FaceStarts = Table<std::uint32_t>;
+//
+// While every face has the same number of corners (a mesh of triangles only, or of quads only,
+// as most files are), no entry is stored: entry f is f times that number. The first entry that
+// breaks the pattern stores them all, and from then on they are a flat table.
+class FaceStarts {
+ public:
+  std::size_t size() const { return uniform_ != 0 ? size_ : table_.size(); }
+  bool empty() const { return size() == 0; }
+  std::uint32_t operator[](std::size_t f) const {
+    return uniform_ != 0 ? static_cast<std::uint32_t>(f * uniform_) : table_[f];
+  }
+  // Every face's corner count while no entry is stored; 0 once they are.
+  std::uint32_t uniform_corners() const { return uniform_; }
+
+  // The entries as a value that a loop keeps in registers, where reading them through the
+  // starts themselves would load the form again after every store the loop makes. Valid while
+  // the starts are not changed.
+  class Reader {
+   public:
+    Reader() = default;  // reads nothing
+    std::uint32_t operator[](std::size_t f) const {
+      return uniform_ != 0 ? static_cast<std::uint32_t>(f * uniform_) : table_[f];
+    }
+
+    // Calls visit(f, first_corner, corner_count) for the faces [first, end) in order, the form
+    // of the starts looked at once rather than at every face.
+    template <class Visit>
+    void for_faces(std::size_t first, std::size_t end, Visit&& visit) const {
+      if (first >= end) return;
+      if (uniform_ != 0) {
+        for (std::size_t f = first, s = first * uniform_; f < end; ++f, s += uniform_) {
+          visit(f, s, std::size_t{uniform_});
+        }
+        return;
+      }
+      for (std::size_t f = first, s = table_[first]; f < end; ++f) {
+        const std::size_t e = table_[f + 1];
+        visit(f, s, e - s);
+        s = e;
+      }
+    }
+
+   private:
+    friend class FaceStarts;
+    Reader(std::uint32_t uniform, const std::uint32_t* table) : uniform_(uniform), table_(table) {}
+    std::uint32_t uniform_ = 0;
+    const std::uint32_t* table_ = nullptr;
+  };
+  Reader reader() const { return Reader(uniform_, table_.data()); }
+
+  void push_back(std::uint32_t value) {
+    if (uniform_ != 0) {
+      if (value == size_ * uniform_) {
+        ++size_;
+        return;
+      }
+      store_entries();
+    } else if (table_.size() == 1 && table_[0] == 0 && value != 0) {
+      uniform_ = value;  // the first face's count: no entry stored while the others follow it
+      size_ = 2;
+      table_.release();
+      return;
+    }
+    table_.push_back(value);
+  }
+
+  // Sets entry f, which exists.
+  void set(std::size_t f, std::uint32_t value) {
+    if (uniform_ != 0) {
+      if (value == f * uniform_) return;
+      store_entries();
+    }
+    table_[f] = value;
+  }
+
+  // The sizing rule over stored entries, those from the old size on unwritten: the caller sets
+  // each.
+  void size_for_writing(std::size_t count) {
+    store_entries();
+    table_.size_for_writing(count);
+  }
+
+  // Lowers the size.
+  void shrink_to(std::size_t count) {
+    if (uniform_ == 0) {
+      table_.shrink_to(count);
+    } else if (count < size_) {
+      size_ = count;
+    }
+  }
+
+  void release() {
+    table_.release();
+    size_ = 0;
+    uniform_ = 0;
+  }
+
+ private:
+  void store_entries() {
+    if (uniform_ == 0) return;
+    table_.size_for_writing(size_);
+    for (std::size_t f = 0; f < size_; ++f) table_[f] = static_cast<std::uint32_t>(f * uniform_);
+    uniform_ = 0;
+  }
+
+  Table<std::uint32_t> table_;  // the entries, once stored
+  std::size_t size_ = 0;        // the entries while none is stored
+  std::uint32_t uniform_ = 0;
+};
 
 // One value per corner of every face, faces one after the other. The face starts are shared
 // between the tables that describe the same faces (vertex indices, corner edges, corner

@@ -82,11 +82,10 @@ const EdgeIndex::Part& EdgeIndex::add_part(const base::FaceLists<std::int32_t>& 
                                            std::size_t vertex_count) {
   PartBuilder builder(*this, vertex_count);
   if (first < end) {
-    const base::FaceStarts& starts = *faces.starts;
     const std::int32_t* vertex = faces.values.data();
-    for (std::size_t f = first; f < end; ++f) {
-      builder.add_face(vertex + starts[f], starts[f + 1] - starts[f]);
-    }
+    faces.starts->reader().for_faces(first, end, [&](std::size_t, std::size_t s, std::size_t n) {
+      builder.add_face(vertex + s, n);
+    });
   }
   return builder.finish();
 }

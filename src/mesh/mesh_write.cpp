@@ -6,30 +6,29 @@ namespace {
 
 // The polygons and loops of a mesh without an edge index: every loop's edge is 0.
 void write_loops_without_edges(host::Mesh& mesh, const MeshGeometry& geometry) {
-  const std::uint32_t* starts = geometry.face_starts.data();
+  const base::FaceStarts::Reader starts = geometry.face_starts->reader();
   const std::size_t first_corner = starts[geometry.first_face];
   const std::int32_t* vertex = geometry.corner_verts.data();
-  for (std::size_t f = geometry.first_face; f < geometry.end_face; ++f) {
-    const std::size_t s = starts[f];
-    const std::size_t n = starts[f + 1] - s;
-    host::MPoly& poly = mesh.mpoly[f - geometry.first_face];
-    poly.loopstart = static_cast<std::int32_t>(s - first_corner);
-    poly.totloop = static_cast<std::int32_t>(n);
-    host::MLoop* out = mesh.mloop + (s - first_corner);
-    for (std::size_t k = 0; k < n; ++k) {
-      out[k].v = static_cast<std::uint32_t>(vertex[s + k]);
-      out[k].e = 0u;
-    }
-  }
+  starts.for_faces(geometry.first_face, geometry.end_face,
+                   [&](std::size_t f, std::size_t s, std::size_t n) {
+                     host::MPoly& poly = mesh.mpoly[f - geometry.first_face];
+                     poly.loopstart = static_cast<std::int32_t>(s - first_corner);
+                     poly.totloop = static_cast<std::int32_t>(n);
+                     host::MLoop* out = mesh.mloop + (s - first_corner);
+                     for (std::size_t k = 0; k < n; ++k) {
+                       out[k].v = static_cast<std::uint32_t>(vertex[s + k]);
+                       out[k].e = 0u;
+                     }
+                   });
 }
 
 }  // namespace
 
 void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
-  const bool has_faces = geometry.end_face > geometry.first_face;
-  const std::uint32_t* starts = geometry.face_starts.data();
-  const std::size_t first_corner = has_faces ? starts[geometry.first_face] : 0;
-  const std::size_t corners = has_faces ? starts[geometry.end_face] - first_corner : 0;
+  const bool has_faces = geometry.face_starts != nullptr && geometry.end_face > geometry.first_face;
+  const std::size_t first_corner = has_faces ? (*geometry.face_starts)[geometry.first_face] : 0;
+  const std::size_t corners =
+      has_faces ? (*geometry.face_starts)[geometry.end_face] - first_corner : 0;
   const std::size_t polygons = has_faces ? geometry.end_face - geometry.first_face : 0;
 
   mesh.totvert = static_cast<std::int32_t>(geometry.verts.size());
@@ -58,18 +57,20 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
       loop.v = static_cast<std::uint32_t>(a);
       loop.e = edges.edge(a, b);
     };
-    for (std::size_t f = geometry.first_face; has_faces && f < geometry.end_face; ++f) {
-      const std::size_t s = starts[f];
-      const std::size_t n = starts[f + 1] - s;
-      host::MPoly& poly = mpoly[f - geometry.first_face];
-      poly.loopstart = static_cast<std::int32_t>(s - first_corner);
-      poly.totloop = static_cast<std::int32_t>(n);
-      if (n == 0) continue;
-      // Each loop's edge runs to the next corner of its polygon, the last closing on the first.
-      const std::int32_t* v = vertex + s;
-      host::MLoop* out = mloop + (s - first_corner);
-      for (std::size_t k = 0; k + 1 < n; ++k) put_loop(out[k], v[k], v[k + 1]);
-      put_loop(out[n - 1], v[n - 1], v[0]);
+    if (has_faces) {
+      geometry.face_starts->reader().for_faces(
+          geometry.first_face, geometry.end_face, [&](std::size_t f, std::size_t s, std::size_t n) {
+            host::MPoly& poly = mpoly[f - geometry.first_face];
+            poly.loopstart = static_cast<std::int32_t>(s - first_corner);
+            poly.totloop = static_cast<std::int32_t>(n);
+            if (n == 0) return;
+            // Each loop's edge runs to the next corner of its polygon, the last closing on the
+            // first.
+            const std::int32_t* v = vertex + s;
+            host::MLoop* out = mloop + (s - first_corner);
+            for (std::size_t k = 0; k + 1 < n; ++k) put_loop(out[k], v[k], v[k + 1]);
+            put_loop(out[n - 1], v[n - 1], v[0]);
+          });
     }
     edges.finish();
     if (geometry.edges_again) edges.restore();

@@ -25,7 +25,7 @@ struct MeshGeometry {
   EdgeIndex* edges = nullptr;
   EdgeIndex::Part edge_part;
   bool edges_again = false;
-  std::span<const std::uint32_t> face_starts;  // empty, or at least end_face + 1 entries
+  const base::FaceStarts* face_starts = nullptr;  // null, or at least end_face + 1 entries
   std::size_t first_face = 0;
   std::size_t end_face = 0;
   std::span<const std::int32_t> corner_verts;

@@ -212,6 +212,7 @@ bool stays_as_read(const std::int32_t* vertex, const std::int32_t* texture, std:
 // face's edges as soon as the face is resolved, while its corners are still in cache.
 int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* edges) {
   FaceStarts& starts = *VVVfaceVG.starts;
+  FaceStarts::Reader read = starts.reader();  // again after every change of the starts
   std::int32_t* vertex = VVVfaceVG.values.data();
   // Null when no object's faces carry texture indices: the read kept no table for them.
   std::int32_t* texture = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data();
@@ -223,14 +224,14 @@ int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* ed
   std::size_t out_face = 0;
   std::uint32_t out_corner = 0;
   std::size_t source_face = object_spans.faces[0];
-  std::uint32_t s = starts[source_face];
+  std::uint32_t s = read[source_face];
   for (std::size_t i = 0; i < objects; ++i) {
     const auto vertex_base = static_cast<std::int64_t>(object_spans.verts[i]);
     const auto vertex_count = static_cast<std::int64_t>(object_spans.verts[i + 1]) - vertex_base;
     const std::size_t source_end = object_spans.faces[i + 1];
     object_spans.faces[i] = static_cast<std::uint32_t>(out_face);
     for (std::size_t f = source_face; f < source_end; ++f) {
-      const std::uint32_t e = starts[f + 1];
+      const std::uint32_t e = read[f + 1];
       const std::uint32_t corners = e - s;
       std::int32_t* out_vertex = vertex + out_corner;
       std::int32_t* out_texture = texture != nullptr ? texture + out_corner : nullptr;
@@ -279,7 +280,10 @@ int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* ed
           }
         }
         // Unchanged while no face before it was dropped or shortened.
-        if (out_face != f || out_corner != s) starts[out_face] = out_corner;
+        if (out_face != f || out_corner != s) {
+          starts.set(out_face, out_corner);
+          read = starts.reader();
+        }
         out_corner += kept;
         ++out_face;
       } else {
@@ -292,7 +296,7 @@ int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* ed
   }
   object_spans.faces[objects] = static_cast<std::uint32_t>(out_face);
   starts.shrink_to(out_face + 1);
-  starts[out_face] = out_corner;
+  starts.set(out_face, out_corner);
   VVVfaceVG.values.shrink_to(out_corner);
   VVVfaceUvG.values.shrink_to(out_corner);
   if (split) borrowed.append_to_positions(objects);

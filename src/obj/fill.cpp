@@ -36,7 +36,7 @@ void write_geometry(host::Mesh& mesh, const MeshSource& source) {
     geometry.edges_again = source.edges_again;
   }
   if (source.faces != nullptr && source.end_face > source.first_face) {
-    geometry.face_starts = source.faces->starts->span();
+    geometry.face_starts = source.faces->starts.get();
     geometry.first_face = source.first_face;
     geometry.end_face = source.end_face;
     geometry.corner_verts = source.faces->values.span();
@@ -203,13 +203,12 @@ void get_uv(host::Mesh* mesh, bool triangles) {
   auto starts = std::make_shared<FaceStarts>();
   Table<TexCoord> coords;
   if (!triangles) {
-    starts->size_for_writing(polygons + 1);
     std::size_t corners = 0;
     for (std::size_t p = 0; p < polygons; ++p) {
-      (*starts)[p] = static_cast<std::uint32_t>(corners);
+      starts->push_back(static_cast<std::uint32_t>(corners));
       corners += static_cast<std::size_t>(std::max(mpoly[p].totloop, 0));
     }
-    (*starts)[polygons] = static_cast<std::uint32_t>(corners);
+    starts->push_back(static_cast<std::uint32_t>(corners));
     coords.size_for_writing(corners);
     polyLoopsG.release();
     polyLoopsG.starts = starts;
@@ -229,8 +228,7 @@ void get_uv(host::Mesh* mesh, bool triangles) {
     for (std::size_t p = 0; p < polygons; ++p) {
       count += static_cast<std::size_t>(std::max(mpoly[p].totloop - 2, 0));
     }
-    starts->size_for_writing(count + 1);
-    for (std::size_t t = 0; t <= count; ++t) (*starts)[t] = static_cast<std::uint32_t>(3 * t);
+    for (std::size_t t = 0; t <= count; ++t) starts->push_back(static_cast<std::uint32_t>(3 * t));
     coords.size_for_writing(3 * count);
     std::size_t n = 0;
     for (std::size_t p = 0; p < polygons; ++p) {

@@ -32,9 +32,8 @@ UvTable UvTable::copy_of(std::size_t first, std::size_t end) const {
   end = std::min(end, polygon_count());
   if (first >= end) return {};
   auto starts = std::make_shared<FaceStarts>();
-  starts->size_for_writing(end - first + 1);
   const std::uint32_t base = (*starts_)[first];
-  for (std::size_t p = first; p <= end; ++p) (*starts)[p - first] = (*starts_)[p] - base;
+  for (std::size_t p = first; p <= end; ++p) starts->push_back((*starts_)[p] - base);
   const std::size_t corners = (*starts_)[end] - base;
   UvTable copy;
   copy.starts_ = std::move(starts);
@@ -54,13 +53,12 @@ UvTable UvTable::copy_of(std::size_t first, std::size_t end) const {
 UvTable UvTable::resized(const std::vector<std::uint32_t>& sizes) const {
   const std::size_t polygons = polygon_count();
   auto starts = std::make_shared<FaceStarts>();
-  starts->size_for_writing(polygons + 1);
   std::size_t corners = 0;
   for (std::size_t p = 0; p < polygons; ++p) {
-    (*starts)[p] = static_cast<std::uint32_t>(corners);
+    starts->push_back(static_cast<std::uint32_t>(corners));
     corners += p < sizes.size() ? sizes[p] : corner_count(p);
   }
-  (*starts)[polygons] = static_cast<std::uint32_t>(corners);
+  starts->push_back(static_cast<std::uint32_t>(corners));
   Table<TexCoord> coords;
   coords.size_for_writing(corners);
   for (std::size_t p = 0; p < polygons; ++p) {

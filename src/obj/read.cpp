@@ -271,7 +271,7 @@ const char* Parser::faces(const char* rest, const char* end) {
   const std::uint32_t object_end = object_spans.faces[object + 1];
   if (next == object_end) return rest;
   const bool texture = texture_mode_[object] != 0;
-  const FaceStarts& starts = *VVVfaceVG.starts;
+  const FaceStarts::Reader starts = VVVfaceVG.starts->reader();
   std::int32_t* vertex_values = VVVfaceVG.values.data();
   // No texture table when no object's faces carry texture indices (then `texture` is false).
   std::int32_t* texture_values = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data();
@@ -282,12 +282,14 @@ const char* Parser::faces(const char* rest, const char* end) {
   const std::uint32_t run_first = next;
   const char* line = rest;
   const char* stop = rest;
+  std::size_t first = starts[next];
   while (next != object_end) {  // beyond the object's faces, lines are passed over one by one
-    const std::size_t first = starts[next];
-    const std::size_t corners = starts[next + 1] - first;
+    const std::size_t face_end = starts[next + 1];
+    const std::size_t corners = face_end - first;
     stop = read_corners(line, corners, texture, textures_read, vertex_values + first,
                         texture_values != nullptr ? texture_values + first : nullptr);
     ++next;
+    first = face_end;
     const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
     if (line_feed + 1 == end) break;
     const ClassifiedLine following = classify(line_feed + 1);
@@ -382,7 +384,7 @@ void size_tables(std::size_t objects) {
   std::shared_ptr<FaceStarts> starts = QQcornerNumG.starts;
   if (starts == nullptr || starts->size() < object_spans.faces[objects] + 1u) {
     starts = std::make_shared<FaceStarts>();
-    starts->size_to(1, 0);
+    starts->push_back(0);
     object_spans.faces.assign(objects + 1, 0);
   }
   const std::size_t corners = (*starts)[object_spans.faces[objects]];

@@ -1,8 +1,10 @@
 // Flat tables' storage: the elements a table was sized for keep their values through
-// growth, and the spare room the sizing rule adds stays unbacked.
+// growth, and the spare room the sizing rule adds stays unbacked. Face starts give the same
+// entries whether their faces share one corner count (nothing stored) or not.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/flat_table.h"
@@ -14,6 +16,59 @@
 
 namespace quill::base {
 namespace {
+
+std::vector<std::uint32_t> entries(const FaceStarts& starts) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t f = 0; f < starts.size(); ++f) out.push_back(starts[f]);
+  return out;
+}
+
+// Each case appends its entries, then sets some and lowers the size: the entries read back are
+// those a plain vector holds after the same steps, and the starts store nothing exactly while
+// every face has the first face's count.
+TEST(FaceStarts, EntriesReadBackWhetherStoredOrNot) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> appended;
+    std::vector<std::pair<std::size_t, std::uint32_t>> sets;
+    std::size_t shrink_to;
+    bool stored;
+  };
+  const std::vector<Case> cases = {
+      {"triangles", {0, 3, 6, 9, 12}, {}, 5, false},
+      {"quads, then one lowered", {0, 4, 8, 12}, {}, 3, false},
+      {"a quad among triangles", {0, 3, 6, 10, 13}, {}, 5, true},
+      {"a set that keeps the pattern", {0, 3, 6, 9}, {{2, 6}}, 4, false},
+      {"a set that breaks it", {0, 3, 6, 9}, {{2, 5}, {3, 8}}, 4, true},
+      {"a first face without corners", {0, 0, 3, 6}, {}, 4, true},
+      {"no face", {0}, {}, 1, true},
+  };
+  for (const Case& c : cases) {
+    FaceStarts starts;
+    std::vector<std::uint32_t> expected;
+    for (const std::uint32_t value : c.appended) {
+      starts.push_back(value);
+      expected.push_back(value);
+    }
+    for (const auto& [f, value] : c.sets) {
+      starts.set(f, value);
+      expected[f] = value;
+    }
+    starts.shrink_to(c.shrink_to);
+    expected.resize(c.shrink_to);
+    EXPECT_EQ(entries(starts), expected) << c.name;
+    EXPECT_EQ(starts.uniform_corners() == 0, c.stored) << c.name;
+  }
+}
+
+TEST(FaceStarts, SizedForWritingStoresEveryEntry) {
+  FaceStarts starts;
+  for (const std::uint32_t value : {0u, 3u, 6u}) starts.push_back(value);
+  starts.size_for_writing(4);
+  starts.set(3, 10);
+  EXPECT_EQ(entries(starts), (std::vector<std::uint32_t>{0, 3, 6, 10}));
+  EXPECT_EQ(starts.uniform_corners(), 0u);
+}
 
 TEST(FlatTable, ValuesSurviveGrowthAcrossTheMappedSize) {
   // From a heap block to a mapped one, then a mapping grown in place or moved.

@@ -53,7 +53,7 @@ Written write(const std::vector<std::vector<std::int32_t>>& faces, std::size_t f
   geometry.verts = verts;
   geometry.edges = &index;
   geometry.edge_part = part;
-  geometry.face_starts = lists.starts->span();
+  geometry.face_starts = lists.starts.get();
   geometry.first_face = first_face;
   geometry.end_face = end_face;
   geometry.corner_verts = lists.values.span();

@@ -340,6 +340,19 @@ TEST_F(ObjConvert, FacesAfterADroppedOrShortenedFaceKeepTheirCorners) {
   }
 }
 
+// A file of quads stores no face starts until the conversion shortens one of them: the faces
+// after it keep their corners.
+TEST_F(ObjConvert, AShortenedFaceAmongFacesOfOneCountKeepsTheOthers) {
+  for (const bool split : {false, true}) {
+    const auto meshes = import(
+        "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n"
+        "f 1 2 5 4\nf 2 2 3 6\nf 2 3 6 5\nf 4 5 2 1\n",
+        {.split = split});
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(polygons_of(*meshes[0].mesh), "0 1 4 3 | 1 2 5 | 1 2 5 4 | 3 4 1 0") << split;
+  }
+}
+
 TEST_F(ObjConvert, BlanksAndCommentsAddNoCorner) {
   const auto meshes = import(
       "v 0 0 0\t# a comment\nv 1 0 0\nv 0 1 0\n  v 1 1 0\n"
