@@ -167,6 +167,12 @@ class FaceStarts {
     template <class Visit>
     void for_faces(std::size_t first, std::size_t end, Visit&& visit) const {
       if (first >= end) return;
+      if (uniform_ == 3) {
+        // Triangles, the commonest mesh, with their corner count known where the visitor is
+        // inlined.
+        for (std::size_t f = first, s = first * 3; f < end; ++f, s += 3) visit(f, s, std::size_t{3});
+        return;
+      }
       if (uniform_ != 0) {
         for (std::size_t f = first, s = first * uniform_; f < end; ++f, s += uniform_) {
           visit(f, s, std::size_t{uniform_});
