@@ -115,6 +115,12 @@ class EdgeIndex::PartBuilder {
   // The edges of a face of `corners` vertex indices, all in [0, vertex_count): corner after
   // corner, the last closing on the first.
   void add_face(const std::int32_t* vertex, std::size_t corners) {
+    if (corners == 3) {  // a triangle, the commonest face, without a loop
+      add(vertex[0], vertex[1]);
+      add(vertex[1], vertex[2]);
+      add(vertex[2], vertex[0]);
+      return;
+    }
     if (corners == 0) return;
     for (std::size_t k = 0; k + 1 < corners; ++k) add(vertex[k], vertex[k + 1]);
     add(vertex[corners - 1], vertex[0]);
