@@ -115,10 +115,18 @@ class EdgeIndex::PartBuilder {
   // The edges of a face of `corners` vertex indices, all in [0, vertex_count): corner after
   // corner, the last closing on the first.
   void add_face(const std::int32_t* vertex, std::size_t corners) {
-    if (corners == 3) {  // a triangle, the commonest face, without a loop
+    // Triangles and quads, the commonest faces, without a loop.
+    if (corners == 3) {
       add(vertex[0], vertex[1]);
       add(vertex[1], vertex[2]);
       add(vertex[2], vertex[0]);
+      return;
+    }
+    if (corners == 4) {
+      add(vertex[0], vertex[1]);
+      add(vertex[1], vertex[2]);
+      add(vertex[2], vertex[3]);
+      add(vertex[3], vertex[0]);
       return;
     }
     if (corners == 0) return;

@@ -172,11 +172,19 @@ bool stays_as_read(const std::int32_t* vertex, const std::int32_t* texture, std:
   // Counts are below 2^31, so a negative reference compares as a large unsigned one.
   const auto vertex_end = static_cast<std::uint32_t>(all_vertices);
   bool plain = true;
-  if (corners == 3) {  // a triangle, the commonest face, without a loop
+  // Triangles and quads, the commonest faces, without a loop.
+  if (corners == 3) {
     const auto a = static_cast<std::uint32_t>(vertex[0]);
     const auto b = static_cast<std::uint32_t>(vertex[1]);
     const auto c = static_cast<std::uint32_t>(vertex[2]);
     plain = (a < vertex_end) & (b < vertex_end) & (c < vertex_end) & (a != b) & (b != c) & (c != a);
+  } else if (corners == 4) {
+    const auto a = static_cast<std::uint32_t>(vertex[0]);
+    const auto b = static_cast<std::uint32_t>(vertex[1]);
+    const auto c = static_cast<std::uint32_t>(vertex[2]);
+    const auto d = static_cast<std::uint32_t>(vertex[3]);
+    plain = (a < vertex_end) & (b < vertex_end) & (c < vertex_end) & (d < vertex_end) &
+            (a != b) & (b != c) & (c != d) & (d != a);
   } else {
     std::uint32_t before = static_cast<std::uint32_t>(vertex[corners - 1]);
     for (std::uint32_t k = 0; k < corners; ++k) {
