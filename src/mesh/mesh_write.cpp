@@ -65,9 +65,22 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
             poly.totloop = static_cast<std::int32_t>(n);
             if (n == 0) return;
             // Each loop's edge runs to the next corner of its polygon, the last closing on the
-            // first.
+            // first; triangles and quads, the commonest, without a loop.
             const std::int32_t* v = vertex + s;
             host::MLoop* out = mloop + (s - first_corner);
+            if (n == 3) {
+              put_loop(out[0], v[0], v[1]);
+              put_loop(out[1], v[1], v[2]);
+              put_loop(out[2], v[2], v[0]);
+              return;
+            }
+            if (n == 4) {
+              put_loop(out[0], v[0], v[1]);
+              put_loop(out[1], v[1], v[2]);
+              put_loop(out[2], v[2], v[3]);
+              put_loop(out[3], v[3], v[0]);
+              return;
+            }
             for (std::size_t k = 0; k + 1 < n; ++k) put_loop(out[k], v[k], v[k + 1]);
             put_loop(out[n - 1], v[n - 1], v[0]);
           });
