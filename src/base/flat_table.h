@@ -210,6 +210,21 @@ class FaceStarts {
     table_.push_back(value);
   }
 
+  // The last entry (the corner total of the faces so far); there is at least one.
+  std::uint32_t back() const {
+    return uniform_ != 0 ? static_cast<std::uint32_t>((size_ - 1) * uniform_)
+                         : table_[table_.size() - 1];
+  }
+
+  // Appends a face of `corners` corners after the last entry.
+  void add_face(std::uint32_t corners) {
+    if (uniform_ != 0 && corners == uniform_) {
+      ++size_;
+      return;
+    }
+    push_back(back() + corners);
+  }
+
   // Sets entry f, which exists.
   void set(std::size_t f, std::uint32_t value) {
     if (uniform_ != 0) {

@@ -238,13 +238,12 @@ inline void Scan::face(const char* rest, std::uint64_t corners) {
   // The host holds at most INT32_MAX loops: the totals count on, and a file beyond them is
   // refused at the end of the scan; the 32-bit tables stop growing there.
   FaceStarts& starts = *starts_;
-  const std::size_t kept = starts.size() - 1;
-  const std::uint32_t total = starts[kept];
-  if (kept == INT32_MAX || corners > static_cast<std::uint32_t>(INT32_MAX) - total) {
+  if (starts.size() - 1 == INT32_MAX ||
+      corners > static_cast<std::uint32_t>(INT32_MAX) - starts.back()) {
     drop_face(corners);
     return;
   }
-  starts.push_back(total + static_cast<std::uint32_t>(corners));
+  starts.add_face(static_cast<std::uint32_t>(corners));
 }
 
 void Scan::drop_face(std::uint64_t corners) {

@@ -61,6 +61,22 @@ TEST(FaceStarts, EntriesReadBackWhetherStoredOrNot) {
   }
 }
 
+// Faces appended by their corner counts give the entries of their running totals, stored or not.
+TEST(FaceStarts, FacesAppendedByTheirCountsGiveTheRunningTotals) {
+  for (const std::vector<std::uint32_t>& counts :
+       {std::vector<std::uint32_t>{3, 3, 3}, {4, 4, 3, 3}, {0, 3, 3}, {3, 0, 3}, {5}, {}}) {
+    FaceStarts starts;
+    starts.push_back(0);
+    std::vector<std::uint32_t> expected{0};
+    for (const std::uint32_t corners : counts) {
+      starts.add_face(corners);
+      expected.push_back(expected.back() + corners);
+      EXPECT_EQ(starts.back(), expected.back());
+    }
+    EXPECT_EQ(entries(starts), expected) << counts.size() << " faces";
+  }
+}
+
 TEST(FaceStarts, SizedForWritingStoresEveryEntry) {
   FaceStarts starts;
   for (const std::uint32_t value : {0u, 3u, 6u}) starts.push_back(value);
