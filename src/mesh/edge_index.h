@@ -184,12 +184,10 @@ class EdgeIndex::PartWriter {
 
   // The edge of the loop from `a` to `b`.
   std::uint32_t edge(std::int32_t a, std::int32_t b) {
-    if (static_cast<std::uint32_t>(a) >= vertex_count_ ||
-        static_cast<std::uint32_t>(b) >= vertex_count_) {
-      return 0;
-    }
-    const auto low = static_cast<std::uint32_t>(std::min(a, b));
-    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    // Unsigned, a negative index is above every vertex: one comparison tells both in range.
+    const auto low = std::min(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+    const auto high = std::max(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+    if (high >= vertex_count_) return 0;
     std::uint32_t* slot = slots_ + std::size_t{low} * slots_per_vertex;
     // A new edge is met as its higher end; a written one as its number, its other end read from
     // its record (one of its ends is `low`).
