@@ -162,14 +162,18 @@ void set_uv(host::Mesh* mesh, const UvTable* table) {
     VVcornerUvG = VVcornerUvG.resized(sizes);
   }
   host::MLoopUV* mloopuv = mesh->mloopuv;
+  // The table's polygons now have the mesh's corner counts, from corner 0 on: polygon q's first
+  // corner is the sum of the counts before it.
+  std::size_t first = 0;
   for (std::size_t q = 0; q < polygons; ++q) {
     host::MLoopUV* out = mloopuv + mpoly[q].loopstart;
-    VVcornerUvG.for_corners(VVcornerUvG.first_corner(q), corners_of(q),
-                            [out](std::size_t c, const TexCoord& coordinate) {
-                              out[c].uv[0] = coordinate.u;
-                              out[c].uv[1] = coordinate.v;
-                              out[c].flag = static_cast<std::int32_t>(coordinate.third);
-                            });
+    const std::uint32_t corners = corners_of(q);
+    VVcornerUvG.for_corners(first, corners, [out](std::size_t c, const TexCoord& coordinate) {
+      out[c].uv[0] = coordinate.u;
+      out[c].uv[1] = coordinate.v;
+      out[c].flag = static_cast<std::int32_t>(coordinate.third);
+    });
+    first += corners;
   }
 }
 
