@@ -170,7 +170,9 @@ class FaceStarts {
       if (uniform_ == 3) {
         // Triangles, the commonest mesh, with their corner count known where the visitor is
         // inlined.
-        for (std::size_t f = first, s = first * 3; f < end; ++f, s += 3) visit(f, s, std::size_t{3});
+        for (std::size_t f = first, s = first * 3; f < end; ++f, s += 3) {
+          visit(f, s, std::size_t{3});
+        }
         return;
       }
       if (uniform_ != 0) {
@@ -232,13 +234,6 @@ class FaceStarts {
       store_entries();
     }
     table_[f] = value;
-  }
-
-  // The sizing rule over stored entries, those from the old size on unwritten: the caller sets
-  // each.
-  void size_for_writing(std::size_t count) {
-    store_entries();
-    table_.size_for_writing(count);
   }
 
   // Lowers the size.

@@ -62,7 +62,9 @@ void EdgeIndex::release() {
 }
 
 EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count)
-    : index_(index), part_(index.parts_.size()), vertex_base_(index.slots_.size() / slots_per_vertex) {
+    : index_(index),
+      part_(index.parts_.size()),
+      vertex_base_(index.slots_.size() / slots_per_vertex) {
   Part& part = index.parts_.emplace_back();
   part.vertex_base = vertex_base_;
   part.vertex_count = vertex_count;
@@ -117,7 +119,9 @@ void EdgeIndex::PartWriter::restore() {
     const std::uint32_t high = std::max(record.v1, record.v2);
     std::uint32_t* slot = slots_ + std::size_t{low} * slots_per_vertex;
     std::uint32_t* held = std::find(slot, slot + slots_per_vertex, numbered | e);
-    if (held == slot + slots_per_vertex) held = index_.pairs_.find(pair_key(part_.vertex_base + low, high));
+    if (held == slot + slots_per_vertex) {
+      held = index_.pairs_.find(pair_key(part_.vertex_base + low, high));
+    }
     if (held != nullptr) *held = unnumbered(high);
   }
   next_ = 0;

@@ -77,15 +77,6 @@ TEST(FaceStarts, FacesAppendedByTheirCountsGiveTheRunningTotals) {
   }
 }
 
-TEST(FaceStarts, SizedForWritingStoresEveryEntry) {
-  FaceStarts starts;
-  for (const std::uint32_t value : {0u, 3u, 6u}) starts.push_back(value);
-  starts.size_for_writing(4);
-  starts.set(3, 10);
-  EXPECT_EQ(entries(starts), (std::vector<std::uint32_t>{0, 3, 6, 10}));
-  EXPECT_EQ(starts.uniform_corners(), 0u);
-}
-
 TEST(FlatTable, ValuesSurviveGrowthAcrossTheMappedSize) {
   // From a heap block to a mapped one, then a mapping grown in place or moved.
   Table<std::uint32_t> table;

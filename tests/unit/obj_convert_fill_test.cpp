@@ -495,8 +495,12 @@ TEST_F(ObjFill, RefillKeepsTheResultsAndSetsTheSmoothBit) {
     for (int p = 0; p < polys; ++p) EXPECT_EQ(mesh->mpoly[p].flag, 5);
     std::vector<std::array<std::uint32_t, 2>> written_edges;
     std::vector<std::array<std::uint32_t, 2>> written_loops;
-    for (int e = 0; e < mesh->totedge; ++e) written_edges.push_back({mesh->medge[e].v1, mesh->medge[e].v2});
-    for (int l = 0; l < mesh->totloop; ++l) written_loops.push_back({mesh->mloop[l].v, mesh->mloop[l].e});
+    for (int e = 0; e < mesh->totedge; ++e) {
+      written_edges.push_back({mesh->medge[e].v1, mesh->medge[e].v2});
+    }
+    for (int l = 0; l < mesh->totloop; ++l) {
+      written_loops.push_back({mesh->mloop[l].v, mesh->mloop[l].e});
+    }
     if (first_edges.empty()) {
       first_edges = written_edges;
       first_loops = written_loops;

@@ -237,14 +237,16 @@ TEST(ObjLexer, LongMantissasMatchTheRuntimeNearHalfwayBetweenTwoFloats) {
     const float below = std::ldexp(significand, static_cast<int>(random() % 60) - 60);
     const double halfway =
         (static_cast<double>(below) + static_cast<double>(std::nextafter(below, 1e30F))) / 2;
-    for (const double value : {halfway, std::nextafter(halfway, 0.0), std::nextafter(halfway, 1e30)}) {
+    for (const double value :
+         {halfway, std::nextafter(halfway, 0.0), std::nextafter(halfway, 1e30)}) {
       const int fraction = 1 + static_cast<int>(random() % 22);
       std::snprintf(text, sizeof text, "%.*f", fraction, value);
       expect_same_float(text);
     }
   }
   for (int i = 0; i < 100000; ++i) {
-    const std::uint64_t mantissa = (std::uint64_t{1} << 24) + random() % ((std::uint64_t{1} << 53) - (1u << 24));
+    const std::uint64_t mantissa =
+        (std::uint64_t{1} << 24) + random() % ((std::uint64_t{1} << 53) - (1u << 24));
     std::string digits = std::to_string(mantissa);
     const auto fraction = static_cast<std::size_t>(1 + random() % 22);
     if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
