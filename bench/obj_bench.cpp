@@ -2,9 +2,9 @@
 // then measures side by side, on the same warm files, the library's whole import chain (scan,
 // read, convert, fill of the host mesh arrays with edges and texture coordinates, one thread),
 // fast_obj_read (parse only) and tinyobjloader's LoadObj (triangulation off), and the Windows
-// import tool under Wine. It prints medians and ranges, the chain's steps, the time per MB and
-// the peak memory of each against the file's size. It decides nothing: the numbers are for people
-// tuning the import.
+// import tool under Wine. It prints medians and ranges, the chain's time over fast_obj's (also as
+// the median of each run's own ratio), the chain's steps, the time per MB and the peak memory of
+// each against the file's size. It decides nothing: the numbers are for people tuning the import.
 //
 // Every measured run is a fresh child process (this program started again with --child), so no
 // run inherits another's heap or page cache of its own, and each child measures its own memory:
@@ -529,6 +529,16 @@ Spread spread_of(std::vector<double> values) {
   return s;
 }
 
+// The median of the runs' own ratios a[r] / b[r]: a run measures both sides one after the other,
+// so a drift of the machine's speed between runs cancels out of each ratio.
+double median_of_ratios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < a.size() && r < b.size(); ++r) {
+    if (b[r] > 0) ratios.push_back(a[r] / b[r]);
+  }
+  return spread_of(ratios).median;
+}
+
 // "0.123 s (0.118–0.131)"; "-" without values.
 std::string seconds_text(const Spread& s) {
   if (s.empty) return "-";
@@ -755,17 +765,22 @@ int main(int argc, char** argv) {
   std::printf("\n== times in s, median (range) of %d runs each (Wine: %d), warm cache, one thread\n\n",
               runs, with_wine ? wine_runs : 0);
   std::printf("| file | MB | chain | fast_obj_read | tinyobjloader | chain / fast_obj | "
-              "chain / tinyobj | chain under Wine |\n|---|---|---|---|---|---|---|---|\n");
+              "the same, per run | chain / tinyobj | chain under Wine |\n"
+              "|---|---|---|---|---|---|---|---|---|\n");
   for (const Measured& m : measured) {
     check_counts(m);
-    const Spread chain = spread_of(field(m.chain, chain_total));
-    const Spread fast = spread_of(field(m.fast_obj, "load"));
+    const std::vector<double> chain_times = field(m.chain, chain_total);
+    const std::vector<double> fast_times = field(m.fast_obj, "load");
+    const Spread chain = spread_of(chain_times);
+    const Spread fast = spread_of(fast_times);
     const Spread tiny = spread_of(field(m.tinyobj, "load"));
     const Spread wine = spread_of(m.wine);
-    std::printf("| %s | %.0f | %s | %s | %s | %s | %.2f | %s |\n", kind_name(m.file.kind),
+    const auto two_places = [](double value) { return std::to_string(value).substr(0, 4); };
+    std::printf("| %s | %.0f | %s | %s | %s | %s | %s | %.2f | %s |\n", kind_name(m.file.kind),
                 megabytes(static_cast<double>(m.file.bytes)), seconds_text(chain).c_str(),
                 seconds_text(fast).c_str(), seconds_text(tiny).c_str(),
-                fast.empty ? "-" : (std::to_string(chain.median / fast.median).substr(0, 4)).c_str(),
+                fast.empty ? "-" : two_places(chain.median / fast.median).c_str(),
+                fast.empty ? "-" : two_places(median_of_ratios(chain_times, fast_times)).c_str(),
                 chain.median / tiny.median, seconds_text(wine).c_str());
   }
 
