@@ -67,7 +67,7 @@ class Table {
       size_to(count, T{});
       return;
     }
-    const std::size_t wanted = count + count / 5;  // the sizing rule
+    const std::size_t wanted = room_for(count);
     if (wanted > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
     data_ = static_cast<T*>(allocate_zeroed_block(wanted * sizeof(T)));
     capacity_ = wanted;
@@ -76,7 +76,7 @@ class Table {
 
   // The sizing rule, leaving elements from the old size on unwritten: the caller writes each.
   void size_for_writing(std::size_t count) {
-    const std::size_t wanted = count + count / 5;  // 1.2 x count, truncated
+    const std::size_t wanted = room_for(count);
     if (capacity_ < wanted) grow_to(wanted);
     size_ = count;
   }
@@ -124,6 +124,9 @@ class Table {
   std::span<const T> span() const { return {data_, size_}; }
 
  private:
+  // The sizing rule: room for 1.2 x count elements, truncated.
+  static std::size_t room_for(std::size_t count) { return count + count / 5; }
+
   void grow_to(std::size_t capacity) {
     if (capacity > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
     void* grown = grow_block(data_, capacity_ * sizeof(T), capacity * sizeof(T));
@@ -146,9 +149,7 @@ class FaceStarts {
  public:
   std::size_t size() const { return uniform_ != 0 ? size_ : table_.size(); }
   bool empty() const { return size() == 0; }
-  std::uint32_t operator[](std::size_t f) const {
-    return uniform_ != 0 ? static_cast<std::uint32_t>(f * uniform_) : table_[f];
-  }
+  std::uint32_t operator[](std::size_t f) const { return reader()[f]; }
   // Every face's corner count while no entry is stored; 0 once they are.
   std::uint32_t uniform_corners() const { return uniform_; }
 

@@ -1,6 +1,7 @@
 // The element values that pass between the library's mesh tables and the host's mesh arrays: a
-// position, a texture coordinate (with and without its third word) and an edge. The import builds tables of them and the mesh
-// writing turns them into the host's records; the mesh queries read them back.
+// position and a texture coordinate (with and without its third word). The import builds tables
+// of them and the mesh writing turns them into the host's records; the mesh queries read them
+// back.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +29,6 @@ struct TexCoord {
 struct UvPair {
   float u;
   float v;
-};
-
-// An edge as its two vertex indices, in the direction of its first use.
-struct Edge {
-  std::int32_t v1;
-  std::int32_t v2;
 };
 
 }  // namespace quill::mesh

@@ -24,7 +24,6 @@ namespace quill::obj {
 using base::FaceLists;
 using base::FaceStarts;
 using base::Table;
-using mesh::Edge;
 using mesh::EdgeIndex;
 using mesh::TexCoord;
 using mesh::UvPair;

@@ -205,28 +205,20 @@ inline constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Numbers as exporters write them ("%.6f") without a division, which takes several times as
-// long as a multiplication. For a mantissa m below 2^24 and k of at most 11 fraction digits,
-// m times the double nearest 10^-k is within 2 units in the last place (of a double) of
-// m / 10^k; and m / 10^k is never halfway between two floats (that takes 25 significant bits)
-// and lies at least 1 / (5^k * 2^25) of itself, more than those 2 units, from any such value.
-// So the product narrows to the same float as the correctly rounded quotient does (a check of
-// every such m and k agrees). Outside these bounds the quotient is computed.
-//
-// Longer mantissas (below 2^53) and up to 22 fraction digits are multiplied too, and the product
-// checked: the reciprocal and the product each round once, so the product lies within 2.5 units
-// in the last place of the correctly rounded quotient, and both narrow to the same float unless
-// a value halfway between two floats lies that close to the product. Only then (about one number
-// in 2^25) is the quotient computed.
-inline constexpr std::uint64_t reciprocal_mantissa_limit = std::uint64_t{1} << 24;
-inline constexpr int reciprocal_digits_limit = 11;
+// Numbers are scaled without a division, which takes several times as long as a
+// multiplication: a mantissa m below 2^53 with k fraction digits (at most 22) is multiplied by
+// the double nearest 10^-k. The reciprocal and the product each round once, so the product lies
+// within 2.5 units in the last place (of a double) of the correctly rounded quotient m / 10^k,
+// and both narrow to the same float unless a value halfway between two floats lies that close
+// to the product. Only then (about one number in 2^25) is the quotient computed.
 inline constexpr double reciprocal_powers_of_ten[] = {
     1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,  1e-8,  1e-9,  1e-10, 1e-11,
     1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
-// Whether a positive double lies within 8 units in the last place of a value halfway between two
-// floats: its 29 bits below a float's precision are then within 8 of 1 followed by 28 zeros. (Near
-// a power of two the units change size, but halfway values lie far from powers of two.)
+// Whether a positive double lies within 8 units in the last place of a value halfway between
+// two floats: its 29 bits below a float's precision are then within 8 of 1 followed by 28
+// zeros. (Near a power of two the units change size, but halfway values lie far from powers of
+// two.)
 inline bool near_float_halfway(double value) {
   const std::uint64_t below_float = std::bit_cast<std::uint64_t>(value) & 0x1FFFFFFFu;
   return below_float - ((std::uint64_t{1} << 28) - 8) < 16;
@@ -299,8 +291,7 @@ inline float parse_float(const char*& p) {
     value *= exact_powers_of_ten[exponent];
   } else {
     value *= reciprocal_powers_of_ten[-exponent];
-    if ((mantissa >= reciprocal_mantissa_limit || exponent < -reciprocal_digits_limit) &&
-        near_float_halfway(value)) {
+    if (near_float_halfway(value)) {
       value = static_cast<double>(mantissa) / exact_powers_of_ten[-exponent];
     }
   }

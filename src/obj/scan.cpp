@@ -176,7 +176,7 @@ void Scan::settle_counts() {
   iFaceTotalG = static_cast<int>(kept);
   iVertTotalG = saturated(totals.vertices);
   totals.faces = static_cast<std::int64_t>(kept) + faces_dropped_;
-  totals.corners = static_cast<std::int64_t>((*starts_)[kept]) + corners_dropped_;
+  totals.corners = static_cast<std::int64_t>(starts_->back()) + corners_dropped_;
   if (ξ物G < 0) {
     held_.faces = static_cast<std::int32_t>(kept);
     held_.textures = saturated(totals.textures);

@@ -192,11 +192,12 @@ TEST(ObjLexer, FloatsOfEveryDigitCountMatchTheRuntime) {
   }
 }
 
-// Short mantissas with up to 11 fraction digits are scaled by a reciprocal power of ten rather
-// than divided: the numbers whose quotient lies nearest a value halfway between two floats
-// (searched over every mantissa below 2^24, for each fraction length), the bounds of that path
-// and numbers just outside it still narrow to the float the runtime gives; so do longer
-// mantissas that are exactly halfway, which a reciprocal would round the wrong way.
+// Short mantissas with up to 11 fraction digits, the numbers exporters write, are scaled by a
+// reciprocal power of ten rather than divided: the numbers whose quotient lies nearest a value
+// halfway between two floats (searched over every mantissa below 2^24, for each fraction
+// length), numbers about 2^24 and 11 fraction digits and just beyond them still narrow to the
+// float the runtime gives; so do longer mantissas that are exactly halfway, which a reciprocal
+// alone would round the wrong way.
 TEST(ObjLexer, ScaledFractionsMatchTheRuntimeNearestHalfwayBetweenTwoFloats) {
   for (const char* text :
        {"22769877.00000", "11384938.50000", "7476708.250000000", "60128.87304687500",
