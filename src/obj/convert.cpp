@@ -203,6 +203,39 @@ bool stays_as_read(const std::int32_t* vertex, const std::int32_t* texture, std:
   return plain;
 }
 
+// The faces [first, end) that stay as read and name no vertex twice, from `first` on, as long as
+// every face before them was kept whole where the reading pass put it: they stay where they are,
+// and only their edges are derived (merged mode; `edges` null: none). Returns the first face that does not stay, for
+// the general resolution to go on from. Faces of a file of triangles are visited with their
+// corner count known where the loop is compiled.
+inline std::size_t keep_as_read(const FaceStarts& starts, std::size_t first, std::size_t end,
+                                const std::int32_t* vertex, const std::int32_t* texture,
+                                std::int64_t all_vertices, std::int64_t all_uvs,
+                                RepeatFinder& repeats, EdgeIndex::PartBuilder* edges) {
+  std::size_t f = first;
+  if (starts.uniform_corners() == 3 && texture == nullptr) {
+    // A triangle whose neighbouring corners differ names no vertex twice.
+    for (const std::int32_t* v = vertex + 3 * f; f < end; ++f, v += 3) {
+      if (!stays_as_read(v, nullptr, 3, all_vertices, all_uvs)) break;
+      if (edges != nullptr) edges->add_face(v, 3);
+    }
+    return f;
+  }
+  const FaceStarts::Reader read = starts.reader();
+  for (; f < end; ++f) {
+    const std::uint32_t s = read[f];
+    const std::uint32_t corners = read[f + 1] - s;
+    if (corners < 3 ||
+        !stays_as_read(vertex + s, texture != nullptr ? texture + s : nullptr, corners,
+                       all_vertices, all_uvs) ||
+        repeats.repeats(vertex + s, corners)) {
+      break;
+    }
+    if (edges != nullptr) edges->add_face(vertex + s, corners);
+  }
+  return f;
+}
+
 // Resolves every corner's stored indices in place, object by object, and drops the faces the
 // host cannot hold.
 //
@@ -245,7 +278,14 @@ int resolve_and_drop(bool split, std::size_t objects, EdgeIndex::PartBuilder* ed
     const auto vertex_count = static_cast<std::int64_t>(object_spans.verts[i + 1]) - vertex_base;
     const std::size_t source_end = object_spans.faces[i + 1];
     object_spans.faces[i] = static_cast<std::uint32_t>(out_face);
-    for (std::size_t f = source_face; f < source_end; ++f) {
+    std::size_t f = source_face;
+    if (!split && out_face == f && out_corner == s) {
+      f = keep_as_read(starts, f, source_end, vertex, texture, all_vertices, all_uvs, repeats,
+                       edges);
+      out_face = f;
+      out_corner = s = read[f];
+    }
+    for (; f < source_end; ++f) {
       const std::uint32_t e = read[f + 1];
       const std::uint32_t corners = e - s;
       std::int32_t* out_vertex = vertex + out_corner;
