@@ -166,9 +166,12 @@ class BorrowedVertices {
 // no mending: every vertex reference positive and naming a vertex of the file, no corner naming
 // its neighbour's vertex (the last and the first included), every texture reference naming a
 // coordinate or none. Most faces of most files are such; they skip the general resolution
-// below, which gives them the same result. Tested without a branch per corner.
-bool stays_as_read(const std::int32_t* vertex, const std::int32_t* texture, std::uint32_t corners,
-                   std::int64_t all_vertices, std::int64_t all_uvs) {
+// below, which gives them the same result. Tested without a branch per corner; inlined into
+// both of its loops (as a call per face it cost the conversion 4 % more instructions).
+[[gnu::always_inline]] inline bool stays_as_read(const std::int32_t* vertex,
+                                                 const std::int32_t* texture,
+                                                 std::uint32_t corners, std::int64_t all_vertices,
+                                                 std::int64_t all_uvs) {
   // Counts are below 2^31, so a negative reference compares as a large unsigned one.
   const auto vertex_end = static_cast<std::uint32_t>(all_vertices);
   bool plain = true;
