@@ -254,7 +254,7 @@ inline void read_exponent(const char*& q, int& exponent) {
 // Digits are taken one at a time on purpose: the loops' branches are predicted and let the
 // processor run ahead to the next field, where computing a run's length from its bytes would
 // make every field's position wait for the previous field's arithmetic.
-inline float parse_float(const char*& p) {
+[[gnu::always_inline]] inline float parse_float(const char*& p) {
   const char* start = p;
   const char* q = p;
   const bool negative = *q == '-';
@@ -276,23 +276,34 @@ inline float parse_float(const char*& p) {
     exponent = -static_cast<int>(q - fraction);
     digits -= exponent;
   }
-  if (digits == 0 || digits > 19) {
-    // No digit (inf, nan, or no number), or more than the mantissa holds.
-    p = skip_field(q);
-    return parse_float_slow(start, p);
-  }
-  read_exponent(q, exponent);
-  p = skip_field(q);
-  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) {
-    return parse_float_slow(start, p);
-  }
   double value = static_cast<double>(mantissa);
-  if (exponent >= 0) {
-    value *= exact_powers_of_ten[exponent];
-  } else {
+  if (static_cast<unsigned>(digits - 1) < 15 && (*q | 0x20) != 'e') [[likely]] {
+    // The form nearly every file writes, told by one test: 1 to 15 digits (so the mantissa is
+    // below 2^53) and no exponent part (the exponent is minus the fraction's digits, 0 to -15;
+    // for 0 the factor and any quotient are exact).
+    p = skip_field(q);
     value *= reciprocal_powers_of_ten[-exponent];
     if (near_float_halfway(value)) {
       value = static_cast<double>(mantissa) / exact_powers_of_ten[-exponent];
+    }
+  } else {
+    if (digits == 0 || digits > 19) {
+      // No digit (inf, nan, or no number), or more than the mantissa holds.
+      p = skip_field(q);
+      return parse_float_slow(start, p);
+    }
+    read_exponent(q, exponent);
+    p = skip_field(q);
+    if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) {
+      return parse_float_slow(start, p);
+    }
+    if (exponent >= 0) {
+      value *= exact_powers_of_ten[exponent];
+    } else {
+      value *= reciprocal_powers_of_ten[-exponent];
+      if (near_float_halfway(value)) {
+        value = static_cast<double>(mantissa) / exact_powers_of_ten[-exponent];
+      }
     }
   }
   // The sign is set as a bit, not chosen by a branch: the signs of a file's numbers follow no

@@ -31,7 +31,8 @@ std::vector<std::uint32_t> prefix_sums(const std::vector<std::int32_t>& counts, 
 
 // Up to three numbers of a "v" or "vt" line; a number the line does not give is 0. Returns how
 // many the line gave; `p` moves to where reading stopped, at the latest the line feed.
-inline int read_numbers(const char*& p, float& r_a, float& r_b, float& r_c) {
+[[gnu::always_inline]] inline int read_numbers(const char*& p, float& r_a, float& r_b,
+                                               float& r_c) {
   r_a = r_b = r_c = 0.0F;
   p = skip_blanks(p);
   if (is_stop(*p)) return 0;
@@ -180,7 +181,12 @@ Parser::Parser(std::size_t objects)
   plain_banner_ = converted.c_str();
 }
 
-const char* Parser::vertex(const char* rest) {
+// The line loop (run) is compiled as one function with the vertex and texture readers and their
+// number parser inside it, and the face reader, which runs over many lines a call, on its own.
+// Left to itself the compiler's inlining ran out of budget over this file: it called the float
+// parser for every number, or compiled the face lines around the vertex lines' registers, each
+// costing a few per cent more instructions.
+[[gnu::always_inline]] inline const char* Parser::vertex(const char* rest) {
   if (bNewObjAtVG) {
     bNewObjAtVG = false;
     if (!b第1次遇vG) {
@@ -203,7 +209,7 @@ const char* Parser::vertex(const char* rest) {
   return rest;
 }
 
-const char* Parser::texture(const char* rest) {
+[[gnu::always_inline]] inline const char* Parser::texture(const char* rest) {
   const std::size_t object = owner();
   if (object >= objects_) return rest;
   ViUvPendingG[object] = 0;  // the object's coordinates are being read
@@ -262,7 +268,7 @@ const char* read_corners(const char* p, std::size_t corners, bool texture,
 // belongs to or the texture lines read so far: so the face line at `rest` and the face lines
 // right after it in [rest, end) are read in one go, with what they share looked up once, and
 // they are told (face count, banners) at the end of the run.
-const char* Parser::faces(const char* rest, const char* end) {
+[[gnu::noinline]] const char* Parser::faces(const char* rest, const char* end) {
   b第1次遇vG = false;
   bNewObjAtVG = true;
   const std::size_t object = owner();
