@@ -264,6 +264,24 @@ const char* read_corners(const char* p, std::size_t corners, bool texture,
   return p;
 }
 
+// The corners of a face line of an object whose faces carry vertex indices only, when every
+// corner is one to nine digits, read as read_corners reads them with no texture table in fewer
+// steps. Returns where reading stopped, or null (nothing written that read_corners does not
+// write again) at the first corner of another form.
+inline const char* read_plain_corners(const char* p, std::size_t corners,
+                                      std::int32_t* vertex_out) {
+  for (std::size_t c = 0; c < corners; ++c) {
+    p = skip_blanks(p);
+    const char* q = p;
+    std::uint64_t value = 0;
+    append_digit_run(q, value);
+    if (q == p || q - p > 9 || !ends_field(*q)) return nullptr;
+    vertex_out[c] = static_cast<std::int32_t>(value) - 1;
+    p = q;
+  }
+  return p;
+}
+
 // Face lines come in long runs, and nothing a face line does changes the object the next one
 // belongs to or the texture lines read so far: so the face line at `rest` and the face lines
 // right after it in [rest, end) are read in one go, with what they share looked up once, and
@@ -277,6 +295,9 @@ const char* read_corners(const char* p, std::size_t corners, bool texture,
   const std::uint32_t object_end = object_spans.faces[object + 1];
   if (next == object_end) return rest;
   const bool texture = texture_mode_[object] != 0;
+  // No texture table at all (no object's faces carry texture indices) and none in this object's
+  // first face: its faces are tried as corners of digits only first.
+  const bool plain = plain_mode_[object] != 0 && VVVfaceUvG.values.empty();
   const FaceStarts::Reader starts = VVVfaceVG.starts->reader();
   std::int32_t* vertex_values = VVVfaceVG.values.data();
   // No texture table when no object's faces carry texture indices (then `texture` is false).
@@ -292,8 +313,12 @@ const char* read_corners(const char* p, std::size_t corners, bool texture,
   while (next != object_end) {  // beyond the object's faces, lines are passed over one by one
     const std::size_t face_end = starts[next + 1];
     const std::size_t corners = face_end - first;
-    stop = read_corners(line, corners, texture, textures_read, vertex_values + first,
-                        texture_values != nullptr ? texture_values + first : nullptr);
+    const char* plain_stop =
+        plain ? read_plain_corners(line, corners, vertex_values + first) : nullptr;
+    stop = plain_stop != nullptr
+               ? plain_stop
+               : read_corners(line, corners, texture, textures_read, vertex_values + first,
+                              texture_values != nullptr ? texture_values + first : nullptr);
     ++next;
     first = face_end;
     const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);

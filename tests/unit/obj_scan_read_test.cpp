@@ -454,6 +454,12 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
       {"f 1/1 2//2 3/3", {0, 1, 2}, {0, not_a_number_index, 2}},
       // ... and texture parts of an object whose first face has none, which are passed over.
       {"f 1 2 3\nf 3/1 1/x 2//-3", {2, 0, 1}, {-1, -1, -1}},
+      // Faces of such an object are read as digits only until a corner of another form, which
+      // takes the general path for its whole line.
+      {"f 1 2 3\nf 2 3 -1", {1, 2, -2}, {-1, -1, -1}},
+      {"f 1 2 3\nf 1 12345678901 3", {0, INT32_MAX, 2}, {-1, -1, -1}},
+      {"f 1 2 3\nf 3 1 x2", {2, 0, not_a_number_index}, {-1, -1, -1}},
+      {"f 1 2 3\nf 3\t1  2 # three", {2, 0, 1}, {-1, -1, -1}},
   };
   for (const Case& c : cases) {
     const ObjFile file(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n") + c.face);
