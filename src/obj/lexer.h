@@ -259,22 +259,33 @@ inline void read_exponent(const char*& q, int& exponent) {
   const char* q = p;
   const bool negative = *q == '-';
   q += static_cast<int>(negative || *q == '+');
-  const char* whole = q;
-  // The whole part a byte at a time: it is mostly one or two digits, which the byte loop reads
-  // in fewer steps than a load of eight; the fraction is mostly six.
   std::uint64_t mantissa = 0;
-  while (is_digit(*q)) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
-    ++q;
-  }
-  auto digits = static_cast<int>(q - whole);
+  int digits = 0;
   int exponent = 0;
-  if (*q == '.') {
-    ++q;
+  if (is_digit(q[0]) && q[1] == '.') [[likely]] {
+    // One digit and a point, the commonest start of a coordinate, without the byte loop.
+    mantissa = static_cast<std::uint64_t>(q[0] - '0');
+    q += 2;
     const char* fraction = q;
     append_digit_run(q, mantissa);
     exponent = -static_cast<int>(q - fraction);
-    digits -= exponent;
+    digits = 1 - exponent;
+  } else {
+    const char* whole = q;
+    // The whole part a byte at a time: it is mostly one or two digits, which the byte loop
+    // reads in fewer steps than a load of eight; the fraction is mostly six.
+    while (is_digit(*q)) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+      ++q;
+    }
+    digits = static_cast<int>(q - whole);
+    if (*q == '.') {
+      ++q;
+      const char* fraction = q;
+      append_digit_run(q, mantissa);
+      exponent = -static_cast<int>(q - fraction);
+      digits -= exponent;
+    }
   }
   double value = static_cast<double>(mantissa);
   if (static_cast<unsigned>(digits - 1) < 15 && (*q | 0x20) != 'e') [[likely]] {
