@@ -263,13 +263,25 @@ inline void read_exponent(const char*& q, int& exponent) {
   int digits = 0;
   int exponent = 0;
   if (is_digit(q[0]) && q[1] == '.') [[likely]] {
-    // One digit and a point, the commonest start of a coordinate, without the byte loop.
+    // One digit and a point, the commonest start of a coordinate, without the byte loop; and
+    // then most often six digits (C's "%f" form), told by one test of the digit flags.
     mantissa = static_cast<std::uint64_t>(q[0] - '0');
     q += 2;
-    const char* fraction = q;
-    append_digit_run(q, mantissa);
-    exponent = -static_cast<int>(q - fraction);
-    digits = 1 - exponent;
+    if constexpr (digits_by_eight) {
+      const std::uint64_t word = load_eight(q);
+      // Flags of bytes 0 to 6: digits, then a byte that is not one.
+      if ((non_digit_bytes(word) & 0x0080808080808080u) == 0x0080000000000000u) [[likely]] {
+        append_digits<6>(q, word, mantissa);
+        exponent = -6;
+        digits = 7;
+      }
+    }
+    if (digits == 0) {
+      const char* fraction = q;
+      append_digit_run(q, mantissa);
+      exponent = -static_cast<int>(q - fraction);
+      digits = 1 - exponent;
+    }
   } else {
     const char* whole = q;
     // The whole part a byte at a time: it is mostly one or two digits, which the byte loop
