@@ -208,9 +208,9 @@ class BorrowedVertices {
 
 // The faces [first, end) that stay as read and name no vertex twice, from `first` on, as long as
 // every face before them was kept whole where the reading pass put it: they stay where they are,
-// and only their edges are derived (merged mode; `edges` null: none). Returns the first face that does not stay, for
-// the general resolution to go on from. Faces of a file of triangles are visited with their
-// corner count known where the loop is compiled.
+// and only their edges are derived (merged mode; `edges` null: none). Returns the first face
+// that does not stay, for the general resolution to go on from. Faces of a file of triangles
+// are visited with their corner count known where the loop is compiled.
 inline std::size_t keep_as_read(const FaceStarts& starts, std::size_t first, std::size_t end,
                                 const std::int32_t* vertex, const std::int32_t* texture,
                                 std::int64_t all_vertices, std::int64_t all_uvs,
