@@ -5,12 +5,6 @@
 #include <algorithm>
 
 namespace quill::mesh {
-namespace {
-
-constexpr std::uint64_t empty_key = UINT64_MAX;  // no pair of indices below 2^31 gives it
-
-}  // namespace
-
 std::size_t EdgeIndex::PairTable::slot_of(std::uint64_t key) const {
   const std::size_t mask = keys.size() - 1;
   std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;

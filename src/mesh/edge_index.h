@@ -73,7 +73,10 @@ class EdgeIndex {
   // Edges beyond a vertex's slots, by their (lower, higher) vertex pair, the lower counted over
   // all parts: open addressing over two flat tables, kept at most half full.
   struct PairTable {
-    base::Table<std::uint64_t> keys;  // lower << 32 | higher, or all ones for a free slot
+    // A free slot's key: no pair of indices below 2^31 gives it.
+    static constexpr std::uint64_t empty_key = UINT64_MAX;
+
+    base::Table<std::uint64_t> keys;  // lower << 32 | higher, or empty_key for a free slot
     base::Table<std::uint32_t> values;
     std::size_t count = 0;
 
@@ -85,7 +88,7 @@ class EdgeIndex {
     template <class Out>
     void for_each(Out&& out) {
       for (std::size_t s = 0; s < keys.size(); ++s) {
-        if (keys[s] != UINT64_MAX) out(keys[s], values[s]);
+        if (keys[s] != empty_key) out(keys[s], values[s]);
       }
     }
     void release();

@@ -267,16 +267,18 @@ inline void read_exponent(const char*& q, int& exponent) {
     // then most often six digits (C's "%f" form), told by one test of the digit flags.
     mantissa = static_cast<std::uint64_t>(q[0] - '0');
     q += 2;
+    bool six_digits = false;
     if constexpr (digits_by_eight) {
       const std::uint64_t word = load_eight(q);
       // Flags of bytes 0 to 6: digits, then a byte that is not one.
-      if ((non_digit_bytes(word) & 0x0080808080808080u) == 0x0080000000000000u) [[likely]] {
+      six_digits = (non_digit_bytes(word) & 0x0080808080808080u) == 0x0080000000000000u;
+      if (six_digits) [[likely]] {
         append_digits<6>(q, word, mantissa);
         exponent = -6;
         digits = 7;
       }
     }
-    if (digits == 0) {
+    if (!six_digits) {
       const char* fraction = q;
       append_digit_run(q, mantissa);
       exponent = -static_cast<int>(q - fraction);

@@ -272,12 +272,7 @@ inline const char* read_plain_corners(const char* p, std::size_t corners,
                                       std::int32_t* vertex_out) {
   for (std::size_t c = 0; c < corners; ++c) {
     p = skip_blanks(p);
-    const char* q = p;
-    std::uint64_t value = 0;
-    append_digit_run(q, value);
-    if (q == p || q - p > 9 || !ends_field(*q)) return nullptr;
-    vertex_out[c] = static_cast<std::int32_t>(value) - 1;
-    p = q;
+    if (!read_short_reference(p, vertex_out[c]) || !ends_field(*p)) return nullptr;
   }
   return p;
 }
