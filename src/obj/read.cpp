@@ -272,7 +272,11 @@ inline const char* read_plain_corners(const char* p, std::size_t corners,
                                       std::int32_t* vertex_out) {
   for (std::size_t c = 0; c < corners; ++c) {
     p = skip_blanks(p);
-    if (!read_short_reference(p, vertex_out[c]) || !ends_field(*p)) return nullptr;
+    // Stored once the corner is known whole: about four steps a face fewer than storing
+    // through the reader's reference.
+    std::int32_t index = 0;
+    if (!read_short_reference(p, index) || !ends_field(*p)) return nullptr;
+    vertex_out[c] = index;
   }
   return p;
 }
