@@ -281,6 +281,56 @@ inline const char* read_plain_corners(const char* p, std::size_t corners,
   return p;
 }
 
+// Where a run of face lines stands: the rest of face `next`'s line, where reading stopped last
+// (what Parser::faces returns), and the first corner of face `next`.
+struct FaceRun {
+  const char* line = nullptr;
+  const char* stop = nullptr;
+  std::uint32_t next = 0;
+  std::size_t first = 0;
+};
+
+// After a face line whose reading stopped at `stop`: the rest of the next line when it is a
+// face line of the run that ends at `end`, `stop` then moved to that line's start; else null.
+inline const char* next_face_line(const char*& stop, const char* end) {
+  const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
+  if (line_feed + 1 == end) return nullptr;
+  const ClassifiedLine following = classify(line_feed + 1);
+  if (following.kind != Statement::face) return nullptr;
+  stop = line_feed + 1;
+  return following.rest;
+}
+
+// Faces [run.next, object_end) of an object whose corners are tried as digits only, read while
+// every corner is: the commonest case of the face loop, in a function of its own so that its
+// few values and the digit reader's constants stay in registers from line to line (inside the
+// general loop they were set up again for every line). `Corners` is every face's corner count
+// when the face starts hold one for all (3: a file of triangles, none then looked up), else 0.
+// Returns true when it stopped at a face of another form, which `run` then stands at for the
+// general path; false when the run's face lines ended or the object's faces are all read.
+template <std::uint32_t Corners>
+[[gnu::noinline]] bool read_plain_faces(FaceRun& run, const char* end,
+                                        const FaceStarts::Reader starts,
+                                        std::uint32_t object_end, std::int32_t* vertex_values) {
+  FaceRun at = run;
+  bool other_form = false;
+  while (at.next != object_end) {
+    const std::size_t face_end = Corners != 0 ? at.first + Corners : starts[at.next + 1];
+    const char* stop = read_plain_corners(at.line, face_end - at.first, vertex_values + at.first);
+    if (stop == nullptr) {
+      other_form = true;
+      break;
+    }
+    at.stop = stop;
+    ++at.next;
+    at.first = face_end;
+    at.line = next_face_line(at.stop, end);
+    if (at.line == nullptr) break;
+  }
+  run = at;
+  return other_form;
+}
+
 // Face lines come in long runs, and nothing a face line does changes the object the next one
 // belongs to or the texture lines read so far: so the face line at `rest` and the face lines
 // right after it in [rest, end) are read in one go, with what they share looked up once, and
@@ -290,14 +340,15 @@ inline const char* read_plain_corners(const char* p, std::size_t corners,
   bNewObjAtVG = true;
   const std::size_t object = owner();
   if (object >= objects_) return rest;
-  std::uint32_t next = face_next_[object];
+  const std::uint32_t run_first = face_next_[object];
   const std::uint32_t object_end = object_spans.faces[object + 1];
-  if (next == object_end) return rest;
+  if (run_first == object_end) return rest;
   const bool texture = texture_mode_[object] != 0;
   // No texture table at all (no object's faces carry texture indices) and none in this object's
   // first face: its faces are tried as corners of digits only first.
   const bool plain = plain_mode_[object] != 0 && VVVfaceUvG.values.empty();
   const FaceStarts::Reader starts = VVVfaceVG.starts->reader();
+  const bool triangles = VVVfaceVG.starts->uniform_corners() == 3;
   std::int32_t* vertex_values = VVVfaceVG.values.data();
   // No texture table when no object's faces carry texture indices (then `texture` is false).
   std::int32_t* texture_values = VVVfaceUvG.values.empty() ? nullptr : VVVfaceUvG.values.data();
@@ -305,31 +356,27 @@ inline const char* read_plain_corners(const char* p, std::size_t corners,
   // object's in the coordinate table, so this is where the next one goes.
   const std::int64_t textures_read = uv_next_[object];
 
-  const std::uint32_t run_first = next;
-  const char* line = rest;
-  const char* stop = rest;
-  std::size_t first = starts[next];
-  while (next != object_end) {  // beyond the object's faces, lines are passed over one by one
-    const std::size_t face_end = starts[next + 1];
-    const std::size_t corners = face_end - first;
-    const char* plain_stop =
-        plain ? read_plain_corners(line, corners, vertex_values + first) : nullptr;
-    stop = plain_stop != nullptr
-               ? plain_stop
-               : read_corners(line, corners, texture, textures_read, vertex_values + first,
-                              texture_values != nullptr ? texture_values + first : nullptr);
-    ++next;
-    first = face_end;
-    const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
-    if (line_feed + 1 == end) break;
-    const ClassifiedLine following = classify(line_feed + 1);
-    if (following.kind != Statement::face) break;
-    stop = line_feed + 1;  // where the next line's reading starts, should the object end here
-    line = following.rest;
+  // Beyond the object's faces, lines are passed over one by one.
+  FaceRun run{rest, rest, run_first, starts[run_first]};
+  while (run.next != object_end) {
+    if (plain) {
+      const bool other = triangles
+                             ? read_plain_faces<3>(run, end, starts, object_end, vertex_values)
+                             : read_plain_faces<0>(run, end, starts, object_end, vertex_values);
+      if (!other) break;
+    }
+    const std::size_t face_end = starts[run.next + 1];
+    run.stop = read_corners(run.line, face_end - run.first, texture, textures_read,
+                            vertex_values + run.first,
+                            texture_values != nullptr ? texture_values + run.first : nullptr);
+    ++run.next;
+    run.first = face_end;
+    run.line = next_face_line(run.stop, end);
+    if (run.line == nullptr) break;
   }
-  face_next_[object] = next;
-  tell_faces(object, next - run_first);
-  return stop;
+  face_next_[object] = run.next;
+  tell_faces(object, run.next - run_first);
+  return run.stop;
 }
 
 // Counts `count` faces of `object` read: the face counter, and the plain-face banner for the

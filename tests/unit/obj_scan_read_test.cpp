@@ -479,6 +479,30 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
   }
 }
 
+// In an object whose faces carry vertex indices only, a face line of another form is read by
+// the general path and the lines around it as digits only again: every face keeps its own
+// corners, whether all faces are triangles (read with their count known) or not.
+TEST_F(ObjRead, PlainFacesAroundOneOfAnotherFormKeepTheirCorners) {
+  struct Case {
+    const char* faces;
+    std::vector<std::int32_t> vertices;  // of all faces, in order
+  };
+  const Case cases[] = {
+      {"f 1 2 3\nf 2 3 -1\nf 3 1 2\n", {0, 1, 2, 1, 2, -2, 2, 0, 1}},
+      {"f 1 2 3\nf -1 -2 -3\nf 1 x 2\nf 3 2 1", {0, 1, 2, -2, -3, -4, 0, not_a_number_index, 1, 2, 1, 0}},
+      {"f 1 2 3 4\nf 1 -1 2\nf 4 3 2 1\nf 2 3 4", {0, 1, 2, 3, 0, -2, 1, 3, 2, 1, 0, 1, 2, 3}},
+      {"f -1 -2 -3\nf 1 2 3\ns 1\nf 3 2 1", {-2, -3, -4, 0, 1, 2, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const ObjFile file(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\n") + c.faces);
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan(file, true, &objects), 1);
+    ASSERT_NE(read_file(file.path().c_str()), 0);
+    const auto values = VVVfaceVG.values.span();
+    EXPECT_EQ(std::vector<std::int32_t>(values.begin(), values.end()), c.vertices) << c.faces;
+  }
+}
+
 // A file that changed between the two passes: the scan's counts bound what is read. Face lines
 // beyond an object's counted faces are passed over, whether they follow the counted ones
 // directly or after other lines, and the lines after them are read as usual; faces the file no
