@@ -224,6 +224,25 @@ inline bool near_float_halfway(double value) {
   return below_float - ((std::uint64_t{1} << 28) - 8) < 16;
 }
 
+// `mantissa` (below 2^53) divided by 10^k (k at most 22), correctly rounded as a float needs it:
+// by the reciprocal's product, and by the quotient only near a value halfway between floats.
+[[gnu::always_inline]] inline double scaled_down(std::uint64_t mantissa, int k) {
+  const double value = static_cast<double>(mantissa) * reciprocal_powers_of_ten[k];
+  if (near_float_halfway(value)) [[unlikely]] {
+    return static_cast<double>(mantissa) / exact_powers_of_ten[k];
+  }
+  return value;
+}
+
+// A magnitude (+0 or more) narrowed to float, with the sign set as a bit, not chosen by a
+// branch: the signs of a file's numbers follow no pattern a branch predictor could learn.
+// Rounding is the same on both sides of zero, so this is the negated value narrowed.
+inline float narrowed_with_sign(double magnitude, bool negative) {
+  const auto narrowed = static_cast<float>(magnitude);
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(narrowed) |
+                              static_cast<std::uint32_t>(negative) << 31);
+}
+
 // The exponent part after a mantissa that ends at `q`: moves `q` past it when it has digits
 // and adds its value to `exponent`.
 inline void read_exponent(const char*& q, int& exponent) {
@@ -274,6 +293,12 @@ inline void read_exponent(const char*& q, int& exponent) {
       six_digits = (non_digit_bytes(word) & 0x0080808080808080u) == 0x0080000000000000u;
       if (six_digits) [[likely]] {
         append_digits<6>(q, word, mantissa);
+        if ((*q | 0x20) != 'e') [[likely]] {  // the whole number, with its seven digits
+          // Below 10^7, every mantissa's product with the double nearest 10^-6 narrows to the
+          // float of the quotient (tried for each), so none needs the halfway test.
+          p = skip_field(q);
+          return narrowed_with_sign(static_cast<double>(mantissa) * 1e-6, negative);
+        }
         exponent = -6;
         digits = 7;
       }
@@ -307,10 +332,7 @@ inline void read_exponent(const char*& q, int& exponent) {
     // below 2^53) and no exponent part (the exponent is minus the fraction's digits, 0 to -15;
     // for 0 the factor and any quotient are exact).
     p = skip_field(q);
-    value *= reciprocal_powers_of_ten[-exponent];
-    if (near_float_halfway(value)) {
-      value = static_cast<double>(mantissa) / exact_powers_of_ten[-exponent];
-    }
+    value = scaled_down(mantissa, -exponent);
   } else {
     if (digits == 0 || digits > 19) {
       // No digit (inf, nan, or no number), or more than the mantissa holds.
@@ -322,21 +344,10 @@ inline void read_exponent(const char*& q, int& exponent) {
     if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) {
       return parse_float_slow(start, p);
     }
-    if (exponent >= 0) {
-      value *= exact_powers_of_ten[exponent];
-    } else {
-      value *= reciprocal_powers_of_ten[-exponent];
-      if (near_float_halfway(value)) {
-        value = static_cast<double>(mantissa) / exact_powers_of_ten[-exponent];
-      }
-    }
+    value = exponent >= 0 ? value * exact_powers_of_ten[exponent]
+                          : scaled_down(mantissa, -exponent);
   }
-  // The sign is set as a bit, not chosen by a branch: the signs of a file's numbers follow no
-  // pattern a branch predictor could learn. The magnitude is +0 or more, and rounding is the
-  // same on both sides of zero, so this is the negated value narrowed.
-  const auto magnitude = static_cast<float>(value);
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) |
-                              static_cast<std::uint32_t>(negative) << 31);
+  return narrowed_with_sign(value, negative);
 }
 
 }  // namespace quill::obj

@@ -227,6 +227,34 @@ TEST(ObjLexer, ScaledFractionsMatchTheRuntimeNearestHalfwayBetweenTwoFloats) {
   }
 }
 
+// C's "%f" form of a coordinate, one digit, a point and six digits, is scaled without the
+// halfway test: every such number, each sign, narrows to the float of the correctly rounded
+// quotient (the double strtod gives), the line feed or another field after it.
+TEST(ObjLexer, EverySixDigitFractionOfOneDigitMatchesTheQuotient) {
+  std::string bytes = "-0.000000 ";
+  bytes += std::string(64, '\0');
+  char* digits = bytes.data() + 1;  // the number without its sign
+  for (std::uint32_t m = 0; m < 10000000; ++m) {
+    std::uint32_t rest = m;
+    for (int k = 7; k >= 0; --k) {
+      if (k == 1) continue;  // the point
+      digits[k] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    const bool negative = m % 2 == 1;
+    const char* p = negative ? bytes.data() : digits;
+    const float parsed = parse_float(p);
+    const auto magnitude = static_cast<float>(static_cast<double>(m) / 1e6);
+    const float expected = negative ? -magnitude : magnitude;
+    if (std::bit_cast<std::uint32_t>(parsed) != std::bit_cast<std::uint32_t>(expected) ||
+        p != digits + 8) {
+      ADD_FAILURE() << std::string(negative ? bytes.data() : digits, negative ? 9 : 8)
+                    << " parsed " << parsed << " expected " << expected;
+      return;
+    }
+  }
+}
+
 // Longer mantissas and longer fractions are scaled by a reciprocal too, the product checked for
 // lying near a value halfway between two floats: numbers printed from such halfway values (and
 // from the doubles either side of them) with 1 to 22 fraction digits, exactly halfway values with
