@@ -126,6 +126,23 @@ inline void append_digits(const char*& q, std::uint64_t word, std::uint64_t& val
   q += length;
 }
 
+// The digits that `word` (the eight bytes at `q`) holds before its first byte that is not one,
+// `flags` being its non_digit_bytes (not 0), appended to `value`, `q` moved past them. False
+// when `q` holds no digit.
+[[gnu::always_inline]] inline bool append_word_digits(const char*& q, std::uint64_t word,
+                                                      std::uint64_t flags, std::uint64_t& value) {
+  switch (std::countr_zero(flags) >> 3) {
+    case 1: append_digits<1>(q, word, value); return true;
+    case 2: append_digits<2>(q, word, value); return true;
+    case 3: append_digits<3>(q, word, value); return true;
+    case 4: append_digits<4>(q, word, value); return true;
+    case 5: append_digits<5>(q, word, value); return true;
+    case 6: append_digits<6>(q, word, value); return true;
+    case 7: append_digits<7>(q, word, value); return true;
+    default: return false;
+  }
+}
+
 // The run of digits at `q` appended to `value` (value * 10^n plus the run's number, wrapping
 // past 64 bits; callers count the digits), `q` moved past the run.
 //
@@ -148,16 +165,8 @@ inline void append_digit_run(const char*& q, std::uint64_t& value) {
         q += 8;
         continue;
       }
-      switch (std::countr_zero(flags) >> 3) {
-        case 1: return append_digits<1>(q, word, value);
-        case 2: return append_digits<2>(q, word, value);
-        case 3: return append_digits<3>(q, word, value);
-        case 4: return append_digits<4>(q, word, value);
-        case 5: return append_digits<5>(q, word, value);
-        case 6: return append_digits<6>(q, word, value);
-        case 7: return append_digits<7>(q, word, value);
-        default: return;  // no digit at `q`
-      }
+      append_word_digits(q, word, flags, value);
+      return;
     }
   }
 }

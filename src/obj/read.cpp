@@ -74,6 +74,19 @@ inline std::int32_t texture_reference(const char*& p, std::int64_t textures_read
 // less 1, as parse_index stores it (nine digits cannot leave the int range). Returns false for
 // any other form (a sign, no digit, more digits), which the general path then reads.
 inline bool read_short_reference(const char*& p, std::int32_t& r_index) {
+  if constexpr (digits_by_eight) {
+    // One to seven digits, nearly every reference, from a single load.
+    const std::uint64_t word = load_eight(p);
+    const std::uint64_t flags = non_digit_bytes(word);
+    if (flags != 0) [[likely]] {
+      const char* q = p;
+      std::uint64_t value = 0;
+      if (!append_word_digits(q, word, flags, value)) return false;
+      r_index = static_cast<std::int32_t>(value) - 1;
+      p = q;
+      return true;
+    }
+  }
   const char* q = p;
   std::uint64_t value = 0;
   append_digit_run(q, value);

@@ -440,6 +440,9 @@ TEST_F(ObjRead, CornerFormatsStoreTheirIndices) {
       {"f 1/1 2 3/", {0, 1, 2}, {0, -1, not_a_number_index}},
       // References of digits only are read in fewer steps; every other form takes the general
       // path, and both store the same: up to nine digits, ten (which may leave the int range)...
+      {"f 12 345 6789", {11, 344, 6788}, {-1, -1, -1}},
+      {"f 12345 123456 1234567", {12344, 123455, 1234566}, {-1, -1, -1}},
+      {"f 1234567/7654321 12/34 56/7", {1234566, 11, 55}, {7654320, 33, 6}},
       {"f 12345678 123456789 3", {12345677, 123456788, 2}, {-1, -1, -1}},
       {"f 2147483647 2147483648 0000000001", {2147483646, INT32_MAX, 0}, {-1, -1, -1}},
       {"f 12345678/87654321 123456789/3 3/1234567890",
