@@ -43,6 +43,10 @@ void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   return grown;
 }
 
+void map_block_pages(void* block, std::size_t capacity_bytes, std::size_t bytes) {
+  if (mapped(capacity_bytes)) platform::map_pages_now(block, bytes);
+}
+
 void free_block(void* block, std::size_t bytes) {
   if (block == nullptr) return;
   if (mapped(bytes)) {

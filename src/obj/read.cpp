@@ -465,10 +465,13 @@ void size_tables(std::size_t objects) {
       objects > 0 ? object_spans.faces[objects - 1] + static_cast<std::uint32_t>(QfaceNumG[objects - 1])
                   : 0;
 
+  // The tables the reading writes whole are sized (and their pages provided) before it starts.
   VVcoG.size_for_writing(object_spans.verts[objects]);
+  VVcoG.map_for_writing();
   // A fresh coordinate table: texture tables of an earlier import may still refer to the old one.
   VVuvG = std::make_shared<Table<UvPair>>();
   VVuvG->size_for_writing(object_spans.uvs[objects]);
+  VVuvG->map_for_writing();
 
   // The face tables share the scan's face starts, cut to the faces of the objects read.
   std::shared_ptr<FaceStarts> starts = QQcornerNumG.starts;
@@ -480,11 +483,13 @@ void size_tables(std::size_t objects) {
   const std::size_t corners = (*starts)[object_spans.faces[objects]];
   VVVfaceVG.starts = starts;
   VVVfaceVG.values.size_for_writing(corners);
+  VVVfaceVG.values.map_for_writing();
   VVVfaceUvG.starts = starts;
   bool any_texture = false;
   for (std::size_t i = 0; i < objects; ++i) any_texture = any_texture || VB物序b有uvG.get(static_cast<int>(i));
   if (any_texture) {
     VVVfaceUvG.values.size_for_writing(corners);
+    VVVfaceUvG.values.map_for_writing();
   } else {
     VVVfaceUvG.values.release();
   }

@@ -53,6 +53,16 @@ void unmap_block(void* block, std::size_t bytes) {
   if (block != nullptr) munmap(block, whole_pages(bytes));
 }
 
+void map_pages_now(void* block, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  constexpr int populate_write = MADV_POPULATE_WRITE;
+#else
+  constexpr int populate_write = 23;  // the same request on a system whose headers predate it
+#endif
+  // Kernels before 5.14 refuse the request; the pages then come at their first write.
+  if (block != nullptr && bytes > 0) madvise(block, whole_pages(bytes), populate_write);
+}
+
 #elif defined(_WIN32)
 
 namespace {
@@ -108,11 +118,15 @@ void unmap_block(void* block, std::size_t) {
   if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// Committed pages come at their first write; nothing asks for them sooner.
+void map_pages_now(void*, std::size_t) {}
+
 #else
 
 void* map_block(std::size_t) { throw std::bad_alloc(); }
 void* grow_mapped_block(void*, std::size_t, std::size_t) { throw std::bad_alloc(); }
 void unmap_block(void*, std::size_t) {}
+void map_pages_now(void*, std::size_t) {}
 
 #endif
 

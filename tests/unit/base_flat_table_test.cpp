@@ -147,6 +147,33 @@ TEST(FlatTable, SpareRoomOfALargeTableStaysUnbacked) {
         << "count " << count << ", capacity " << table.capacity();
   }
 }
+
+// Pages provided ahead of the writing are the elements' pages only: the spare room stays
+// unbacked, and a small table (on the heap) is left alone.
+TEST(FlatTable, PagesProvidedForWritingCoverTheElementsOnly) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (const std::size_t count : {std::size_t{5} << 20, (std::size_t{9} << 20) - 7}) {
+    Table<std::uint8_t> table;
+    table.size_for_writing(count);
+    table.map_for_writing();
+    const std::uint8_t* first_spare_page =
+        reinterpret_cast<const std::uint8_t*>((reinterpret_cast<std::uintptr_t>(table.data()) +
+                                               count + page - 1) / page * page);
+    if (resident_pages(table.data(), table.data() + 1) == 0) {
+      GTEST_SKIP() << "this system's kernel does not provide pages ahead of their first write";
+    }
+    EXPECT_EQ(resident_pages(table.data(), table.data() + count), (count + page - 1) / page)
+        << "count " << count;
+    EXPECT_EQ(resident_pages(first_spare_page, table.data() + table.capacity()), 0u)
+        << "count " << count << ", capacity " << table.capacity();
+    for (std::size_t i = 0; i < count; i += page) ASSERT_EQ(table[i], 0) << i;
+  }
+  Table<std::uint8_t> small;
+  small.size_for_writing(100);
+  small.map_for_writing();
+  small[99] = 1;
+  EXPECT_EQ(small[99], 1);
+}
 #endif
 
 }  // namespace
