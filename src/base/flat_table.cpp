@@ -43,8 +43,8 @@ void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes) {
   return grown;
 }
 
-void map_block_pages(void* block, std::size_t capacity_bytes, std::size_t bytes) {
-  if (mapped(capacity_bytes)) platform::map_pages_now(block, bytes);
+void map_block_pages(void* block, std::size_t capacity_bytes, void* from, std::size_t bytes) {
+  if (block != nullptr && mapped(capacity_bytes)) platform::map_pages_now(from, bytes);
 }
 
 void free_block(void* block, std::size_t bytes) {

@@ -29,8 +29,9 @@ void* allocate_block(std::size_t bytes);
 void* allocate_zeroed_block(std::size_t bytes);
 void* grow_block(void* block, std::size_t old_bytes, std::size_t new_bytes);
 void free_block(void* block, std::size_t bytes);
-// Of a block of `capacity_bytes`, maps the first `bytes` now where the block is mapped apart.
-void map_block_pages(void* block, std::size_t capacity_bytes, std::size_t bytes);
+// The `bytes` at `from` inside `block` (of `capacity_bytes`) mapped now, where the block is
+// mapped apart.
+void map_block_pages(void* block, std::size_t capacity_bytes, void* from, std::size_t bytes);
 
 template <class T>
 class Table {
@@ -83,9 +84,13 @@ class Table {
     size_ = count;
   }
 
-  // For a caller about to write every element [0, size): a large table's pages are provided
-  // now, at once, which the system does in less time than page by page at first writes.
-  void map_for_writing() { map_block_pages(data_, capacity_ * sizeof(T), size_ * sizeof(T)); }
+  // For a caller about to write the elements [first, size), or nearly all of them: a large
+  // table's pages are provided now, at once, which the system does in less time than page by
+  // page at first writes.
+  void map_for_writing(std::size_t first = 0) {
+    if (first >= size_) return;
+    map_block_pages(data_, capacity_ * sizeof(T), data_ + first, (size_ - first) * sizeof(T));
+  }
 
   // Room for `count` elements without changing the size.
   void reserve(std::size_t count) {

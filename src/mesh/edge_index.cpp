@@ -55,7 +55,8 @@ void EdgeIndex::release() {
   edge_count_ = 0;
 }
 
-EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count)
+EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count,
+                                     std::size_t corners)
     : index_(index),
       part_(index.parts_.size()),
       vertex_base_(index.slots_.size() / slots_per_vertex) {
@@ -63,6 +64,7 @@ EdgeIndex::PartBuilder::PartBuilder(EdgeIndex& index, std::size_t vertex_count)
   part.vertex_base = vertex_base_;
   part.vertex_count = vertex_count;
   index.slots_.size_to_zeros((vertex_base_ + vertex_count) * slots_per_vertex);
+  if (corners >= vertex_count) index.slots_.map_for_writing(vertex_base_ * slots_per_vertex);
   slots_ = index.slots_.data() + vertex_base_ * slots_per_vertex;
 }
 
@@ -76,7 +78,8 @@ const EdgeIndex::Part& EdgeIndex::PartBuilder::finish() {
 const EdgeIndex::Part& EdgeIndex::add_part(const base::FaceLists<std::int32_t>& faces,
                                            std::size_t first, std::size_t end,
                                            std::size_t vertex_count) {
-  PartBuilder builder(*this, vertex_count);
+  const std::size_t corners = first < end ? (*faces.starts)[end] - (*faces.starts)[first] : 0;
+  PartBuilder builder(*this, vertex_count, corners);
   if (first < end) {
     const std::int32_t* vertex = faces.values.data();
     faces.starts->reader().for_faces(first, end, [&](std::size_t, std::size_t s, std::size_t n) {

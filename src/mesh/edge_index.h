@@ -110,8 +110,11 @@ class EdgeIndex {
 // and the part's count stands only after finish().
 class EdgeIndex::PartBuilder {
  public:
-  // Opens a part of `vertex_count` vertices.
-  PartBuilder(EdgeIndex& index, std::size_t vertex_count);
+  // Opens a part of `vertex_count` vertices, for faces of `corners` corners in all. With at
+  // least as many corners as vertices (a mesh whose faces use its vertices) nearly every vertex
+  // is the lower end of an edge, and the slots' pages are provided at once, which costs less
+  // than page by page; a part of few faces (a point cloud) leaves them to its writes.
+  PartBuilder(EdgeIndex& index, std::size_t vertex_count, std::size_t corners);
   PartBuilder(const PartBuilder&) = delete;
   PartBuilder& operator=(const PartBuilder&) = delete;
 

@@ -477,7 +477,7 @@ void convert(bool split, bool y_as_z, float size, std::int32_t* r_verts, std::in
     if (split) {
       dropped = resolve_and_drop(split, objects, nullptr);
     } else {
-      EdgeIndex::PartBuilder edges(VVedgeG, VVcoG.size());
+      EdgeIndex::PartBuilder edges(VVedgeG, VVcoG.size(), VVVfaceVG.values.size());
       dropped = resolve_and_drop(split, objects, &edges);
       edges.finish();
     }

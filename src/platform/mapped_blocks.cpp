@@ -59,8 +59,12 @@ void map_pages_now(void* block, std::size_t bytes) {
 #else
   constexpr int populate_write = 23;  // the same request on a system whose headers predate it
 #endif
+  if (block == nullptr || bytes == 0) return;
+  // From the page that holds the range's start (a range may begin inside a block).
+  const auto start = reinterpret_cast<std::uintptr_t>(block) / page * page;
+  const auto end = reinterpret_cast<std::uintptr_t>(block) + bytes;
   // Kernels before 5.14 refuse the request; the pages then come at their first write.
-  if (block != nullptr && bytes > 0) madvise(block, whole_pages(bytes), populate_write);
+  madvise(reinterpret_cast<void*>(start), whole_pages(end - start), populate_write);
 }
 
 #elif defined(_WIN32)

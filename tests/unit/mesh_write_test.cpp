@@ -2,9 +2,11 @@
 // out in the numbering and direction of each edge's first use and every loop names the edge to
 // its next corner, both when the faces written are those the index was derived from and when
 // they reach only some of its edges (the rest then follow, from lower to higher end). The
-// mesh's arrays are guarded blocks of exactly the counts written.
+// mesh's arrays are guarded blocks of exactly the counts written. The index's own memory follows
+// the faces: many vertices with few faces keep their slots unbacked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -84,6 +86,31 @@ TEST(MeshWrite, EdgesTheWrittenFacesDoNotReachFollowTheirs) {
   EXPECT_EQ(written.loops, (Pairs{{2, 0}, {1, 1}, {3, 2}}));
   EXPECT_EQ(written.polys, (Pairs{{0, 3}}));
 }
+
+#if defined(__linux__)
+// The process's resident bytes.
+std::size_t resident_bytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long size = 0;
+  unsigned long resident = 0;
+  if (statm != nullptr) {
+    if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<std::size_t>(resident) * 4096;
+}
+
+// A part of four million vertices and one triangle (a point cloud with a face): its slots, 64 MB
+// of them, are not provided ahead of writes that will not come.
+TEST(EdgeIndex, SlotsOfManyVerticesWithFewFacesStayUnbacked) {
+  const base::FaceLists<std::int32_t> lists = face_lists({{0, 1, 2}});
+  const std::size_t before = resident_bytes();
+  EdgeIndex index;
+  const EdgeIndex::Part part = index.add_part(lists, 0, 1, std::size_t{4} << 20);
+  EXPECT_EQ(part.edge_count, 3u);
+  EXPECT_LT(resident_bytes(), before + (std::size_t{8} << 20));
+}
+#endif
 
 }  // namespace
 }  // namespace quill::mesh
