@@ -314,22 +314,40 @@ inline const char* next_face_line(const char*& stop, const char* end) {
   return following.rest;
 }
 
-// Faces [run.next, object_end) of an object whose corners are tried as digits only, read while
-// every corner is: the commonest case of the face loop, in a function of its own so that its
-// few values and the digit reader's constants stay in registers from line to line (inside the
-// general loop they were set up again for every line). `Corners` is every face's corner count
-// when the face starts hold one for all (3: a file of triangles, none then looked up), else 0.
-// Returns true when it stopped at a face of another form, which `run` then stands at for the
-// general path; false when the run's face lines ended or the object's faces are all read.
-template <std::uint32_t Corners>
-[[gnu::noinline]] bool read_plain_faces(FaceRun& run, const char* end,
+// The corners of a face line of an object whose faces carry texture indices, when every corner
+// is of digits only (read_digit_corner), read as read_corners reads them. Returns where reading
+// stopped, or null (nothing written that read_corners does not write again) at the first
+// corner of another form.
+inline const char* read_digit_corners(const char* p, std::size_t corners,
+                                      std::int32_t* vertex_out, std::int32_t* texture_out) {
+  for (std::size_t c = 0; c < corners; ++c) {
+    p = skip_blanks(p);
+    std::int32_t vertex = 0;
+    std::int32_t texture = 0;
+    if (!read_digit_corner(p, true, vertex, texture)) return nullptr;
+    vertex_out[c] = vertex;
+    texture_out[c] = texture;
+  }
+  return p;
+}
+
+// Faces [run.next, object_end) read while `read_line(line, first, corners)` reads each face
+// line whole (it returns where it stopped, or null for a line of another form): the commonest
+// cases of the face loop, in a function of their own so that their few values and the digit
+// reader's constants stay in registers from line to line (inside the general loop they were
+// set up again for every line). `Corners` is every face's corner count when the face starts
+// hold one for all (3: a file of triangles, none then looked up), else 0. Returns true when it
+// stopped at a face of another form, which `run` then stands at for the general path; false
+// when the run's face lines ended or the object's faces are all read.
+template <std::uint32_t Corners, class ReadLine>
+[[gnu::noinline]] bool read_faces_whole(FaceRun& run, const char* end,
                                         const FaceStarts::Reader starts,
-                                        std::uint32_t object_end, std::int32_t* vertex_values) {
+                                        std::uint32_t object_end, ReadLine read_line) {
   FaceRun at = run;
   bool other_form = false;
   while (at.next != object_end) {
     const std::size_t face_end = Corners != 0 ? at.first + Corners : starts[at.next + 1];
-    const char* stop = read_plain_corners(at.line, face_end - at.first, vertex_values + at.first);
+    const char* stop = read_line(at.line, at.first, face_end - at.first);
     if (stop == nullptr) {
       other_form = true;
       break;
@@ -373,10 +391,21 @@ template <std::uint32_t Corners>
   FaceRun run{rest, rest, run_first, starts[run_first]};
   while (run.next != object_end) {
     if (plain) {
+      const auto read_line = [vertex_values](const char* line, std::size_t first,
+                                             std::size_t corners) {
+        return read_plain_corners(line, corners, vertex_values + first);
+      };
       const bool other = triangles
-                             ? read_plain_faces<3>(run, end, starts, object_end, vertex_values)
-                             : read_plain_faces<0>(run, end, starts, object_end, vertex_values);
+                             ? read_faces_whole<3>(run, end, starts, object_end, read_line)
+                             : read_faces_whole<0>(run, end, starts, object_end, read_line);
       if (!other) break;
+    } else if (texture && texture_values != nullptr) {
+      const auto read_line = [vertex_values, texture_values](
+                                 const char* line, std::size_t first,
+                                 std::size_t corners) {
+        return read_digit_corners(line, corners, vertex_values + first, texture_values + first);
+      };
+      if (!read_faces_whole<0>(run, end, starts, object_end, read_line)) break;
     }
     const std::size_t face_end = starts[run.next + 1];
     run.stop = read_corners(run.line, face_end - run.first, texture, textures_read,

@@ -506,6 +506,34 @@ TEST_F(ObjRead, PlainFacesAroundOneOfAnotherFormKeepTheirCorners) {
   }
 }
 
+// The same in an object whose faces carry texture indices: its lines of digit corners are read
+// in a loop of their own, a line with a corner of another form by the general path.
+TEST_F(ObjRead, TexturedFacesAroundOneOfAnotherFormKeepTheirCorners) {
+  struct Case {
+    const char* faces;
+    std::vector<std::int32_t> vertices;  // of all faces, in order
+    std::vector<std::int32_t> textures;
+  };
+  const Case cases[] = {
+      {"f 1/1 2/2 3/3\nf 2/1 3/-1 4/2\nf 4/3/1 1/2/2 2/1/3\n",
+       {0, 1, 2, 1, 2, 3, 3, 0, 1}, {0, 1, 2, 0, 2, 1, 2, 1, 0}},
+      {"f 1/1 2/2 3/3 4/1\nf 1/x 2/2 3/3\nf -1/1 2/2 3/3\nf 4/3 3/2 2/1",
+       {0, 1, 2, 3, 0, 1, 2, -2, 1, 2, 3, 2, 1},
+       {0, 1, 2, 0, not_a_number_index, 1, 2, 0, 1, 2, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    const ObjFile file(std::string("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n") +
+                       c.faces);
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan(file, true, &objects), 1);
+    ASSERT_NE(read_file(file.path().c_str()), 0);
+    const auto vertices = VVVfaceVG.values.span();
+    const auto textures = VVVfaceUvG.values.span();
+    EXPECT_EQ(std::vector<std::int32_t>(vertices.begin(), vertices.end()), c.vertices) << c.faces;
+    EXPECT_EQ(std::vector<std::int32_t>(textures.begin(), textures.end()), c.textures) << c.faces;
+  }
+}
+
 // A file that changed between the two passes: the scan's counts bound what is read. Face lines
 // beyond an object's counted faces are passed over, whether they follow the counted ones
 // directly or after other lines, and the lines after them are read as usual; faces the file no
