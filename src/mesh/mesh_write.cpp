@@ -57,7 +57,20 @@ void write_geometry(host::Mesh& mesh, const MeshGeometry& geometry) {
       loop.v = static_cast<std::uint32_t>(a);
       loop.e = edges.edge(a, b);
     };
-    if (has_faces) {
+    if (has_faces && geometry.face_starts->uniform_corners() == 3) {
+      // Triangles only, the commonest mesh: the polygons' corner counter and the pointers in
+      // registers (through the face visitor they were kept in memory, about 8 % of this loop).
+      const std::int32_t* v = vertex + 3 * geometry.first_face;
+      host::MLoop* out = mloop;
+      std::int32_t loopstart = 0;
+      for (std::size_t p = 0; p < polygons; ++p, v += 3, out += 3, loopstart += 3) {
+        mpoly[p].loopstart = loopstart;
+        mpoly[p].totloop = 3;
+        put_loop(out[0], v[0], v[1]);
+        put_loop(out[1], v[1], v[2]);
+        put_loop(out[2], v[2], v[0]);
+      }
+    } else if (has_faces) {
       geometry.face_starts->reader().for_faces(
           geometry.first_face, geometry.end_face, [&](std::size_t f, std::size_t s, std::size_t n) {
             host::MPoly& poly = mpoly[f - geometry.first_face];
