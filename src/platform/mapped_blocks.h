@@ -32,10 +32,10 @@ void* grow_mapped_block(void* block, std::size_t old_bytes, std::size_t new_byte
 // Unmaps `block`, mapped or grown last for `bytes`. Null is ignored.
 void unmap_block(void* block, std::size_t bytes);
 
-// Asks the system to provide the pages of [block, block + bytes), inside a mapped block, now, for a
-// caller about to write them all: Linux maps a range's pages at once in less time than at each
-// page's first write (about 15 % less here). A hint: refused, or on a system without it, the
-// pages come at their first write as before.
+// Asks the system to provide the pages of [block, block + bytes), inside a mapped block, now,
+// for a caller about to write them all: Linux maps a range's pages at once in less time than at
+// each page's first write (about 15 % less here). A hint: refused, or on a system without it,
+// the pages come at their first write as before.
 void map_pages_now(void* block, std::size_t bytes);
 
 }  // namespace quill::platform

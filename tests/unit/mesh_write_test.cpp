@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 #include "base/flat_table.h"
 #include "mesh/edge_index.h"
 #include "mesh/mesh_write.h"
@@ -97,7 +101,7 @@ std::size_t resident_bytes() {
     if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
     std::fclose(statm);
   }
-  return static_cast<std::size_t>(resident) * 4096;
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // A part of four million vertices and one triangle (a point cloud with a face): its slots, 64 MB

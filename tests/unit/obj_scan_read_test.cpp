@@ -492,7 +492,8 @@ TEST_F(ObjRead, PlainFacesAroundOneOfAnotherFormKeepTheirCorners) {
   };
   const Case cases[] = {
       {"f 1 2 3\nf 2 3 -1\nf 3 1 2\n", {0, 1, 2, 1, 2, -2, 2, 0, 1}},
-      {"f 1 2 3\nf -1 -2 -3\nf 1 x 2\nf 3 2 1", {0, 1, 2, -2, -3, -4, 0, not_a_number_index, 1, 2, 1, 0}},
+      {"f 1 2 3\nf -1 -2 -3\nf 1 x 2\nf 3 2 1",
+       {0, 1, 2, -2, -3, -4, 0, not_a_number_index, 1, 2, 1, 0}},
       {"f 1 2 3 4\nf 1 -1 2\nf 4 3 2 1\nf 2 3 4", {0, 1, 2, 3, 0, -2, 1, 3, 2, 1, 0, 1, 2, 3}},
       {"f -1 -2 -3\nf 1 2 3\ns 1\nf 3 2 1", {-2, -3, -4, 0, 1, 2, 2, 1, 0}},
   };
