@@ -134,7 +134,7 @@ class Parser {
  private:
   // Each reads its line from `rest` on and returns where it stopped reading, at the latest
   // the line's feed.
-  const char* vertex(const char* rest);
+  const char* vertex(const char* rest, const char* end);
   const char* texture(const char* rest);
   // Reads the face line at `rest` and the face lines right after it, up to `end`, the end of
   // the run of lines the reader handed out; returns where it stopped in the last line it read
@@ -194,12 +194,39 @@ Parser::Parser(std::size_t objects)
   plain_banner_ = converted.c_str();
 }
 
+// The "v" line at `rest` and the "v" lines right after it in the run of lines that ends at
+// `end`, at most `room` of them, their numbers into `out`: nothing such a line does changes
+// where the next one's numbers go but the count, so a run of them is read in a loop of its own,
+// where the number parser's constants stay in registers (compare the face lines). Returns where
+// reading stopped in the last line read; `r_count` receives the lines read (at least one).
+[[gnu::noinline]] const char* read_vertex_lines(const char* rest, const char* end, Vec3* out,
+                                                std::uint32_t room, std::uint32_t& r_count) {
+  std::uint32_t count = 0;
+  const char* stop = rest;
+  for (;;) {
+    float x;
+    float y;
+    float z;
+    stop = rest;
+    read_numbers(stop, x, y, z);
+    out[count++] = Vec3{x, y, z};
+    if (count == room) break;
+    const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
+    if (line_feed + 1 == end) break;
+    const ClassifiedLine following = classify(line_feed + 1);
+    if (following.kind != Statement::vertex) break;
+    rest = following.rest;
+  }
+  r_count = count;
+  return stop;
+}
+
 // The line loop (run) is compiled as one function with the vertex and texture readers and their
 // number parser inside it, and the face reader, which runs over many lines a call, on its own.
 // Left to itself the compiler's inlining ran out of budget over this file: it called the float
 // parser for every number, or compiled the face lines around the vertex lines' registers, each
 // costing a few per cent more instructions.
-[[gnu::always_inline]] inline const char* Parser::vertex(const char* rest) {
+[[gnu::always_inline]] inline const char* Parser::vertex(const char* rest, const char* end) {
   if (bNewObjAtVG) {
     bNewObjAtVG = false;
     if (!b第1次遇vG) {
@@ -212,14 +239,13 @@ Parser::Parser(std::size_t objects)
   const auto object = static_cast<std::size_t>(ξ物G);
   if (object >= objects_) return rest;
   std::uint32_t& next = vert_next_[object];
-  if (next == object_spans.verts[object + 1]) return rest;
-  float x;
-  float y;
-  float z;
-  read_numbers(rest, x, y, z);
-  VVcoG[next++] = Vec3{x, y, z};
-  ++ξ点G;
-  return rest;
+  const std::uint32_t room = object_spans.verts[object + 1] - next;
+  if (room == 0) return rest;
+  std::uint32_t count = 0;
+  const char* stop = read_vertex_lines(rest, end, VVcoG.data() + next, room, count);
+  next += count;
+  ξ点G += static_cast<int>(count);
+  return stop;
 }
 
 [[gnu::always_inline]] inline const char* Parser::texture(const char* rest) {
@@ -448,7 +474,7 @@ void Parser::run(LineReader& lines) {
       const char* stop = line.rest;
       switch (line.kind) {
         case Statement::vertex:
-          stop = vertex(line.rest);
+          stop = vertex(line.rest, end);
           break;
         case Statement::texture:
           stop = texture(line.rest);

@@ -539,6 +539,36 @@ TEST_F(ObjRead, TexturedFacesAroundOneOfAnotherFormKeepTheirCorners) {
 // beyond an object's counted faces are passed over, whether they follow the counted ones
 // directly or after other lines, and the lines after them are read as usual; faces the file no
 // longer has keep -1.
+// The same for vertex lines, which are read a run at a time: an object's "v" lines beyond its
+// counted ones are passed over (the object's vertex counter counts the lines kept), missing ones
+// keep (0, 0, 0), and each object's lines land in its own entries.
+TEST_F(ObjRead, VertexLinesBeyondTheCountedOnesArePassedOver) {
+  const std::string first = "o a\nv 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\n";
+  const ObjFile counted(first + "o b\nv 4 4 4\nv 5 5 5\nv 6 6 6\nf 4 5 6\n");
+  const ObjFile longer(first + "o b\nv 4 4 4\nv 5 5 5\nv 6 6 6\nv 7 7 7\nv 8 8 8\nf 4 5 6\n");
+  const ObjFile shorter("o a\nv 1 1 1\nv 2 2 2\nf 1 2 3\no b\nv 4 4 4\nv 5 5 5\nv 6 6 6\n");
+  struct Case {
+    const ObjFile& read;
+    std::vector<float> xs;
+    int last_object_vertices;
+  };
+  const Case cases[] = {
+      {counted, {1, 2, 3, 4, 5, 6}, 3},
+      {longer, {1, 2, 3, 4, 5, 6}, 3},
+      {shorter, {1, 2, 0, 4, 5, 6}, 3},
+  };
+  for (const Case& c : cases) {
+    std::int32_t objects = 0;
+    ASSERT_EQ(scan(counted, true, &objects), 1);
+    ASSERT_EQ(objects, 2);
+    ASSERT_NE(read_file(c.read.path().c_str()), 0);
+    std::vector<float> xs;
+    for (const Vec3& v : VVcoG.span()) xs.push_back(v.x);
+    EXPECT_EQ(xs, c.xs) << c.read.path();
+    EXPECT_EQ(ξ点G, c.last_object_vertices) << c.read.path();
+  }
+}
+
 TEST_F(ObjRead, FaceLinesBeyondTheCountedOnesArePassedOver) {
   const std::string head = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 1\n";
   const ObjFile counted(head + "f 1/1 2/1 3/1\nf 3/2 2/2 1/2\nvt 0.5 0.5\n");
