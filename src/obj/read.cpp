@@ -133,7 +133,8 @@ class Parser {
 
  private:
   // Each reads its line from `rest` on and returns where it stopped reading, at the latest
-  // the line's feed.
+  // the line's feed; vertex() reads the "v" lines right after its own too, up to `end`, the end
+  // of the run of lines the reader handed out, and returns where it stopped in the last.
   const char* vertex(const char* rest, const char* end);
   const char* texture(const char* rest);
   // Reads the face line at `rest` and the face lines right after it, up to `end`, the end of
@@ -221,11 +222,12 @@ Parser::Parser(std::size_t objects)
   return stop;
 }
 
-// The line loop (run) is compiled as one function with the vertex and texture readers and their
-// number parser inside it, and the face reader, which runs over many lines a call, on its own.
-// Left to itself the compiler's inlining ran out of budget over this file: it called the float
-// parser for every number, or compiled the face lines around the vertex lines' registers, each
-// costing a few per cent more instructions.
+// The line loop (run) is compiled as one function with the vertex and texture readers inside it
+// (the texture reader with its number parser), and the runs of vertex lines and of face lines,
+// which go over many lines a call, in functions of their own. Left to itself the compiler's
+// inlining ran out of budget over this file: it called the float parser for every number, or
+// compiled the face lines around the vertex lines' registers, each costing a few per cent more
+// instructions.
 [[gnu::always_inline]] inline const char* Parser::vertex(const char* rest, const char* end) {
   if (bNewObjAtVG) {
     bNewObjAtVG = false;
