@@ -195,6 +195,18 @@ Parser::Parser(std::size_t objects)
   plain_banner_ = converted.c_str();
 }
 
+// After a line whose reading stopped at `stop`: the rest of the next line when it is a line of
+// statement `kind` in the run that ends at `end`, `stop` then moved to that line's start; else
+// null.
+inline const char* next_line_of(Statement kind, const char*& stop, const char* end) {
+  const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
+  if (line_feed + 1 == end) return nullptr;
+  const ClassifiedLine following = classify(line_feed + 1);
+  if (following.kind != kind) return nullptr;
+  stop = line_feed + 1;
+  return following.rest;
+}
+
 // The "v" line at `rest` and the "v" lines right after it in the run of lines that ends at
 // `end`, at most `room` of them, their numbers into `out`: nothing such a line does changes
 // where the next one's numbers go but the count, so a run of them is read in a loop of its own,
@@ -212,11 +224,8 @@ Parser::Parser(std::size_t objects)
     read_numbers(stop, x, y, z);
     out[count++] = Vec3{x, y, z};
     if (count == room) break;
-    const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
-    if (line_feed + 1 == end) break;
-    const ClassifiedLine following = classify(line_feed + 1);
-    if (following.kind != Statement::vertex) break;
-    rest = following.rest;
+    rest = next_line_of(Statement::vertex, stop, end);
+    if (rest == nullptr) break;
   }
   r_count = count;
   return stop;
@@ -331,17 +340,6 @@ struct FaceRun {
   std::size_t first = 0;
 };
 
-// After a face line whose reading stopped at `stop`: the rest of the next line when it is a
-// face line of the run that ends at `end`, `stop` then moved to that line's start; else null.
-inline const char* next_face_line(const char*& stop, const char* end) {
-  const char* line_feed = *stop == '\n' ? stop : find_line_feed(stop);
-  if (line_feed + 1 == end) return nullptr;
-  const ClassifiedLine following = classify(line_feed + 1);
-  if (following.kind != Statement::face) return nullptr;
-  stop = line_feed + 1;
-  return following.rest;
-}
-
 // The corners of a face line of an object whose faces carry texture indices, when every corner
 // is of digits only (read_digit_corner), read as read_corners reads them. Returns where reading
 // stopped, or null (nothing written that read_corners does not write again) at the first
@@ -383,7 +381,7 @@ template <std::uint32_t Corners, class ReadLine>
     at.stop = stop;
     ++at.next;
     at.first = face_end;
-    at.line = next_face_line(at.stop, end);
+    at.line = next_line_of(Statement::face, at.stop, end);
     if (at.line == nullptr) break;
   }
   run = at;
@@ -441,7 +439,7 @@ template <std::uint32_t Corners, class ReadLine>
                             texture_values != nullptr ? texture_values + run.first : nullptr);
     ++run.next;
     run.first = face_end;
-    run.line = next_face_line(run.stop, end);
+    run.line = next_line_of(Statement::face, run.stop, end);
     if (run.line == nullptr) break;
   }
   face_next_[object] = run.next;
