@@ -547,6 +547,14 @@ std::string seconds_text(const Spread& s) {
   return text;
 }
 
+// `value` rounded to `places` decimals, or "-" for a side that was not measured.
+std::string fixed_text(bool measured, double value, int places) {
+  if (!measured) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", places, value);
+  return text;
+}
+
 // The Windows import tool under Wine on `file`, through the Wine helper of the scripts: the total
 // of the step times the tool prints (Wine's start-up is not in it), or a negative value when the
 // run failed.
@@ -775,12 +783,11 @@ int main(int argc, char** argv) {
     const Spread fast = spread_of(fast_times);
     const Spread tiny = spread_of(field(m.tinyobj, "load"));
     const Spread wine = spread_of(m.wine);
-    const auto two_places = [](double value) { return std::to_string(value).substr(0, 4); };
     std::printf("| %s | %.0f | %s | %s | %s | %s | %s | %.2f | %s |\n", kind_name(m.file.kind),
                 megabytes(static_cast<double>(m.file.bytes)), seconds_text(chain).c_str(),
                 seconds_text(fast).c_str(), seconds_text(tiny).c_str(),
-                fast.empty ? "-" : two_places(chain.median / fast.median).c_str(),
-                fast.empty ? "-" : two_places(median_of_ratios(chain_times, fast_times)).c_str(),
+                fixed_text(!fast.empty, chain.median / fast.median, 2).c_str(),
+                fixed_text(!fast.empty, median_of_ratios(chain_times, fast_times), 2).c_str(),
                 chain.median / tiny.median, seconds_text(wine).c_str());
   }
 
@@ -801,7 +808,7 @@ int main(int argc, char** argv) {
     const Spread fast = spread_of(field(m.fast_obj, "load"));
     std::printf("| %s | %.0f | %.3f | %s |\n", kind_name(m.file.kind), mb,
                 spread_of(field(m.chain, chain_total)).median * 1e3 / mb,
-                fast.empty ? "-" : std::to_string(fast.median * 1e3 / mb).substr(0, 5).c_str());
+                fixed_text(!fast.empty, fast.median * 1e3 / mb, 3).c_str());
   }
 
   std::printf("\n== memory: peak resident size above the process's start, x file size (library: "
@@ -814,7 +821,7 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.0f | %.2f (%.0f MB) | %s | %.2f | %.0f |\n", kind_name(m.file.kind),
                 megabytes(bytes), max_of(field(m.chain, library_peak)) / bytes,
                 megabytes(max_of(field(m.chain, library_peak))),
-                m.fast_obj.empty() ? "-" : std::to_string(fast / bytes).substr(0, 4).c_str(),
+                fixed_text(!m.fast_obj.empty(), fast / bytes, 2).c_str(),
                 max_of(field(m.tinyobj, loader_peak)) / bytes,
                 megabytes(max_of(field(m.chain, "host"))));
   }
